@@ -1,0 +1,25 @@
+# velmor_layer(NAME DIR [DEPS ...]): a static library made of every .cpp in DIR.
+function(velmor_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC velmor_options ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+endfunction()
+
+# velmor_test_suite(NAME DIR [GL] DEPS ...): one GoogleTest executable from every .cpp
+# in DIR. GL suites run under the display the test command provides (Xvfb in CI).
+function(velmor_test_suite name dir)
+  cmake_parse_arguments(T "GL" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE velmor_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(props ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  if(T_GL)
+    # Mesa's software driver keeps allocations the leak checker reports as its own.
+    list(APPEND props "LABELS" "gl")
+    set(props ENVIRONMENT
+      "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-gl.supp:print_suppressions=0"
+      LABELS gl)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,7 @@
+#include "platform/core/Rand.h"
+
+namespace velmor {
+
+Rand Rand::sBase;
+
+} // namespace velmor
