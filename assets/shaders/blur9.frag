@@ -1,0 +1,22 @@
+#version 150
+
+// One direction of a separable binomial blur, 9 taps (variance 2 pixels^2).
+// Binomial kernels compose exactly: passes of variance a and b make one of a + b.
+uniform sampler2D uTex0;
+uniform vec2 uBlurResolution;
+uniform vec2 uBlurDirection;
+
+in vec2 vTexCoord;
+
+out vec4 oColor;
+
+void main()
+{
+    vec2 texel = uBlurDirection / uBlurResolution;
+    vec3 sum = texture(uTex0, vTexCoord).rgb * 70.0;
+    sum += (texture(uTex0, vTexCoord - texel * 1.0).rgb + texture(uTex0, vTexCoord + texel * 1.0).rgb) * 56.0;
+    sum += (texture(uTex0, vTexCoord - texel * 2.0).rgb + texture(uTex0, vTexCoord + texel * 2.0).rgb) * 28.0;
+    sum += (texture(uTex0, vTexCoord - texel * 3.0).rgb + texture(uTex0, vTexCoord + texel * 3.0).rgb) * 8.0;
+    sum += (texture(uTex0, vTexCoord - texel * 4.0).rgb + texture(uTex0, vTexCoord + texel * 4.0).rgb) * 1.0;
+    oColor = vec4(sum / 256.0, 1.0);
+}

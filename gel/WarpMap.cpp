@@ -1,0 +1,33 @@
+#include "gel/WarpMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+
+uint8_t encodeWarp(float d) {
+    if (!std::isfinite(d))
+        return 127;
+    float c = std::clamp(d, -1.f, 1.f);
+    return uint8_t((c + 1) * 127.5f);
+}
+
+std::shared_ptr<WarpMap> makeWarpByFracPos(glm::ivec2 size, const std::function<glm::vec2(glm::vec2)>& f) {
+    if (size.x <= 0 || size.y <= 0)
+        return std::make_shared<WarpMap>();
+    auto map = std::make_shared<WarpMap>(size.x, size.y, false);
+    float stepX = 1.f / float(size.x);
+    float stepY = 1.f / float(size.y);
+    for (int j = 0; j < size.y; ++j) {
+        for (int i = 0; i < size.x; ++i) {
+            glm::vec2 d = f(glm::vec2(float(i) * stepX, float(j) * stepY));
+            uint8_t* px = map->pixel(i, j);
+            px[0] = encodeWarp(d.x);
+            px[1] = encodeWarp(d.y);
+            px[2] = 0;
+        }
+    }
+    return map;
+}
+
+} // namespace velmor
