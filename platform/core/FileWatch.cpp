@@ -1,0 +1,169 @@
+#include "platform/core/FileWatch.h"
+
+#include "platform/core/Exception.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <iostream>
+#include <sstream>
+
+namespace velmor {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Shader sources are small; anything larger is not one of ours.
+constexpr uintmax_t kMaxShaderBytes = 1u << 20;
+
+std::time_t wallClock() {
+    return std::time(nullptr);
+}
+
+// Never throws: a file replaced mid-scan or a folder we may not read is simply not there now.
+std::optional<std::time_t> fileModTime(const fs::path& path) {
+    boost::system::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st))
+        return std::nullopt;
+    std::time_t t = fs::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return t;
+}
+
+std::string readShaderText(const fs::path& path) {
+    boost::system::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw Exception("cannot read shader file " + quotedPath(path) + ": not a regular file");
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxShaderBytes)
+        throw Exception("cannot read shader file " + quotedPath(path) + ": too large or unreadable");
+    fs::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof())
+        throw Exception("cannot read shader file " + quotedPath(path));
+    return text.str();
+}
+
+} // namespace
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string quotedPath(const fs::path& path) {
+    std::ostringstream os;
+    os << path;
+    return os.str();
+}
+
+FileWatch::FileWatch() : FileWatch(wallClock, fileModTime) {}
+
+FileWatch::FileWatch(Clock clock, ModTime modTime) : mClock(std::move(clock)), mModTime(std::move(modTime)) {}
+
+void FileWatch::update() {
+    std::time_t now = mClock();
+    if (double(now - mLastScanTime) > double(mInterval)) {
+        scanFiles();
+        mLastScanTime = now;
+    }
+}
+
+void FileWatch::scanFiles() {
+    // Callbacks may register or replace files while we scan, so walk a snapshot of the paths
+    // and look each up again.
+    std::vector<Path> paths;
+    paths.reserve(mFiles.size());
+    for (const auto& entry : mFiles)
+        paths.push_back(entry.first);
+    for (const Path& path : paths)
+        scanOne(path);
+}
+
+void FileWatch::scanOne(const Path& path) {
+    auto it = mFiles.find(path);
+    if (it == mFiles.end())
+        return;
+    if (it->second.mOwner.expired()) {
+        mFiles.erase(it);
+        return;
+    }
+    std::optional<std::time_t> t = queryModTime(path);
+    if (!t || !(it->second.mTime < *t))
+        return;
+    Registration reg = it->second;
+    doLoad(path, reg.mOwner, reg.mCallback);
+    it = mFiles.find(path);
+    if (it != mFiles.end())
+        it->second.mTime = *t;
+}
+
+std::optional<std::time_t> FileWatch::queryModTime(const Path& path) const {
+    try {
+        return mModTime(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void FileWatch::doLoad(const Path& path, const Owner& owner, const Callback& callback) {
+    std::cout << "FileWatch::doLoad " << quotedPath(path) << std::endl;
+    if (!queryModTime(path))
+        return;
+    // Holding the owner keeps the client alive for the whole call.
+    std::shared_ptr<const void> alive = owner.lock();
+    if (!alive || !callback)
+        return;
+    try {
+        callback(path);
+    } catch (const std::exception& e) {
+        std::cout << "FileWatch::doLoad, client failed: " << oneLine(e.what()) << ", " << quotedPath(path)
+                  << std::endl;
+    } catch (...) {
+        std::cout << "FileWatch::doLoad, client failed " << quotedPath(path) << std::endl;
+    }
+}
+
+void FileWatch::load(const Path& path, const Owner& owner, Callback callback) {
+    doLoad(path, owner, callback);
+    Registration reg;
+    reg.mTime = queryModTime(path).value_or(0);
+    reg.mCallback = std::move(callback);
+    reg.mOwner = owner;
+    mFiles[path] = std::move(reg);
+}
+
+void FileWatch::load(const std::vector<Path>& paths, const Owner& owner, std::function<void()> callback) {
+    for (const Path& path : paths)
+        load(path, owner, [callback](const Path&) { callback(); });
+}
+
+void FileWatch::loadShaderErased(const Path& vertexPath, const Path& fragmentPath, const Owner& owner,
+                                 ErasedBuild build, ErasedClient client) {
+    auto adapter = [vertexPath, fragmentPath, build, client]() {
+        std::shared_ptr<const void> program;
+        try {
+            ShaderSource src{vertexPath, fragmentPath, readShaderText(vertexPath),
+                             readShaderText(fragmentPath)};
+            program = build(src);
+        } catch (const std::exception& e) {
+            std::cout << "GlslProg exception: " << oneLine(e.what()) << std::endl;
+            program = nullptr;
+        }
+        if (!program)
+            std::cout << "FileWatch::loadShader: failed to load '" << quotedPath(vertexPath) << "', '"
+                      << quotedPath(fragmentPath) << "'" << std::endl;
+        client(program);
+    };
+    load(std::vector<Path>{vertexPath, fragmentPath}, owner, adapter);
+}
+
+} // namespace velmor

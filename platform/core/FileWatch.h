@@ -1,0 +1,104 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace velmor {
+
+// The two texts of a shader pair, read by the watcher and handed to the code that compiles them.
+struct ShaderSource {
+    boost::filesystem::path mVertexPath, mFragmentPath;
+    std::string mVertex, mFragment;
+};
+
+// Loads a file when it is registered and again whenever its modification time grows, by polling
+// from the frame loop. One registration per path: the latest replaces the earlier. Every
+// registration names an owner; once the owner is gone its callback is never run again and the
+// registration is dropped at the next scan. Lives below the GL layer so that every layer can
+// register with it; the shader adapter hands texts to a caller-supplied build function.
+class FileWatch {
+public:
+    using Path = boost::filesystem::path;
+    // Anything held by shared_ptr converts to this; a plain member object can hold a
+    // std::shared_ptr<int> token made with std::make_shared and pass that.
+    using Owner = std::weak_ptr<const void>;
+    using Callback = std::function<void(const Path&)>;
+    // Wall clock in whole seconds.
+    using Clock = std::function<std::time_t()>;
+    // The path's modification time in whole seconds, or nothing when nothing exists there (or it
+    // cannot be examined).
+    using ModTime = std::function<std::optional<std::time_t>(const Path&)>;
+
+    FileWatch();
+    // Tests inject the clock and the file times so that they never sleep.
+    FileWatch(Clock clock, ModTime modTime);
+
+    void setInterval(float seconds) { mInterval = seconds; }
+    float getInterval() const { return mInterval; }
+    std::time_t getLastScanTime() const { return mLastScanTime; }
+    size_t getNumRegistrations() const { return mFiles.size(); }
+
+    // Once per frame: scans when more than the interval has passed since the last scan.
+    void update();
+    // One pass over the registrations, in path order.
+    void scanFiles();
+    // Reports the load and runs the callback when something exists at the path and the owner lives.
+    void doLoad(const Path& path, const Owner& owner, const Callback& callback);
+
+    // Registers one file and loads it at once.
+    void load(const Path& path, const Owner& owner, Callback callback);
+    // Registers several files sharing one callback, run once per loaded file.
+    void load(const std::vector<Path>& paths, const Owner& owner, std::function<void()> callback);
+
+    // Registers a shader pair. At each load both files are read and `build` turns the texts into a
+    // program (throwing a velmor::Exception on failure); the client then receives the program, or
+    // null after any failure, so it always learns the outcome.
+    template <typename Build, typename Client>
+    void loadShader(const Path& vertexPath, const Path& fragmentPath, const Owner& owner, Build build,
+                    Client client) {
+        using Program = typename std::invoke_result_t<Build&, const ShaderSource&>::element_type;
+        auto erasedBuild = [build](const ShaderSource& src) -> std::shared_ptr<const void> {
+            return build(src);
+        };
+        auto erasedClient = [client](std::shared_ptr<const void> program) {
+            client(std::const_pointer_cast<Program>(std::static_pointer_cast<const Program>(program)));
+        };
+        loadShaderErased(vertexPath, fragmentPath, owner, erasedBuild, erasedClient);
+    }
+
+private:
+    struct Registration {
+        std::time_t mTime = 0;
+        Callback mCallback;
+        Owner mOwner;
+    };
+    using ErasedBuild = std::function<std::shared_ptr<const void>(const ShaderSource&)>;
+    using ErasedClient = std::function<void(std::shared_ptr<const void>)>;
+
+    void loadShaderErased(const Path& vertexPath, const Path& fragmentPath, const Owner& owner,
+                          ErasedBuild build, ErasedClient client);
+    std::optional<std::time_t> queryModTime(const Path& path) const;
+    void scanOne(const Path& path);
+
+    float mInterval = 1.f;
+    std::time_t mLastScanTime = 0;
+    std::map<Path, Registration> mFiles;
+    Clock mClock;
+    ModTime mModTime;
+};
+
+// The path as the file-system library prints it: in double quotes, with an ampersand before a
+// double quote or an ampersand inside.
+std::string quotedPath(const boost::filesystem::path& path);
+// Line breaks (a compiler log, a parser message) turned into spaces so a report stays one line.
+std::string oneLine(std::string text);
+
+} // namespace velmor

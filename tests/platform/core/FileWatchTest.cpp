@@ -1,0 +1,404 @@
+#include "platform/core/FileWatch.h"
+
+#include "platform/core/Exception.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace velmor {
+namespace {
+
+namespace fs = boost::filesystem;
+using Path = FileWatch::Path;
+
+// A clock and a file system the test sets by hand, so nothing ever sleeps.
+struct FakeDisk {
+    std::time_t now = 1000;
+    std::map<Path, std::time_t> times;
+    std::set<Path> broken; // querying these throws, as a vanished folder might
+
+    FileWatch makeWatch() {
+        return FileWatch([this] { return now; },
+                         [this](const Path& p) -> std::optional<std::time_t> {
+                             if (broken.count(p))
+                                 throw fs::filesystem_error("permission denied", p,
+                                                            boost::system::error_code());
+                             auto it = times.find(p);
+                             if (it == times.end())
+                                 return std::nullopt;
+                             return it->second;
+                         });
+    }
+};
+
+struct Counter {
+    int calls = 0;
+    std::vector<Path> paths;
+    FileWatch::Callback callback() {
+        return [this](const Path& p) {
+            ++calls;
+            paths.push_back(p);
+        };
+    }
+};
+
+class FileWatchTest : public ::testing::Test {
+protected:
+    FakeDisk disk;
+    FileWatch watch = disk.makeWatch();
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+};
+
+TEST_F(FileWatchTest, FirstUpdateScansAtOnceThenEveryTwoSecondsOfTheClock) {
+    // (clock, whether this update scans) with the default interval of 1 s.
+    const std::vector<std::pair<std::time_t, bool>> steps = {
+        {1000, true}, {1000, false}, {1001, false}, {1002, true}, {1003, false}, {1004, true}, {1010, true}};
+    disk.times["a.json"] = 1;
+    Counter c;
+    watch.load("a.json", owner, c.callback());
+    std::time_t fileTime = 1;
+    for (auto [now, scans] : steps) {
+        disk.now = now;
+        disk.times["a.json"] = ++fileTime; // a change every frame: each scan reloads
+        int before = c.calls;
+        watch.update();
+        EXPECT_EQ(c.calls - before, scans ? 1 : 0) << "clock " << now;
+        if (scans) {
+            EXPECT_EQ(watch.getLastScanTime(), now);
+        }
+    }
+}
+
+TEST_F(FileWatchTest, LongerIntervalIsStrictlyExceeded) {
+    watch.setInterval(3.f);
+    disk.now = 1000;
+    watch.update();
+    EXPECT_EQ(watch.getLastScanTime(), 1000);
+    disk.now = 1003;
+    watch.update();
+    EXPECT_EQ(watch.getLastScanTime(), 1000);
+    disk.now = 1004;
+    watch.update();
+    EXPECT_EQ(watch.getLastScanTime(), 1004);
+}
+
+TEST_F(FileWatchTest, OnlyANewerModificationTimeReloads) {
+    struct Case {
+        std::time_t newTime;
+        int loads;
+    };
+    for (Case tc : {Case{101, 1}, Case{100, 0}, Case{99, 0}, Case{5000, 1}}) {
+        FileWatch w = disk.makeWatch();
+        disk.times["t.json"] = 100;
+        Counter c;
+        w.load("t.json", owner, c.callback());
+        ASSERT_EQ(c.calls, 1); // loaded at registration
+        disk.times["t.json"] = tc.newTime;
+        w.scanFiles();
+        EXPECT_EQ(c.calls - 1, tc.loads) << "new time " << tc.newTime;
+    }
+}
+
+TEST_F(FileWatchTest, SecondSaveInTheSameSecondWaitsForTheTimeToGrow) {
+    disk.times["t.json"] = 100;
+    Counter c;
+    watch.load("t.json", owner, c.callback());
+    disk.times["t.json"] = 101; // first save
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 2);
+    watch.scanFiles(); // second save, same second: same time
+    EXPECT_EQ(c.calls, 2);
+    disk.times["t.json"] = 102;
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 3);
+}
+
+TEST_F(FileWatchTest, DeletedFileIsSkippedAndLoadedAgainWhenRecreatedNewer) {
+    disk.times["t.json"] = 100;
+    Counter c;
+    watch.load("t.json", owner, c.callback());
+    disk.times.erase("t.json");
+    testing::internal::CaptureStdout();
+    watch.scanFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(c.calls, 1);
+    disk.times["t.json"] = 100; // back with the same time: not a change
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 1);
+    disk.times["t.json"] = 150;
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 2);
+}
+
+TEST_F(FileWatchTest, FileRegisteredBeforeItExistsLoadsAtTheFirstScanAfterCreation) {
+    Counter c;
+    testing::internal::CaptureStdout();
+    watch.load("dir/late.json", owner, c.callback());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FileWatch::doLoad \"dir/late.json\"\n");
+    EXPECT_EQ(c.calls, 0);
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 0);
+    disk.times["dir/late.json"] = 7;
+    testing::internal::CaptureStdout();
+    watch.scanFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FileWatch::doLoad \"dir/late.json\"\n");
+    ASSERT_EQ(c.calls, 1);
+    EXPECT_EQ(c.paths[0], Path("dir/late.json"));
+}
+
+TEST_F(FileWatchTest, QuotedPathEscapesQuotesAndAmpersands) {
+    EXPECT_EQ(quotedPath("a/b c.json"), "\"a/b c.json\"");
+    EXPECT_EQ(quotedPath("we\"ird&.json"), "\"we&\"ird&&.json\"");
+}
+
+TEST_F(FileWatchTest, LatestRegistrationOfAPathReplacesTheEarlier) {
+    disk.times["t.json"] = 100;
+    Counter first, second;
+    watch.load("t.json", owner, first.callback());
+    watch.load("t.json", owner, second.callback());
+    EXPECT_EQ(watch.getNumRegistrations(), 1u);
+    disk.times["t.json"] = 101;
+    watch.scanFiles();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 2);
+}
+
+TEST_F(FileWatchTest, SharedCallbackRunsOncePerLoadedFile) {
+    disk.times["a"] = 1;
+    disk.times["b"] = 1;
+    int calls = 0;
+    watch.load(std::vector<Path>{"a", "b", "missing"}, owner, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    disk.times["b"] = 2;
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(FileWatchTest, ReleasedOwnerIsNeverCalledBackAndItsRegistrationIsDropped) {
+    disk.times["gone.json"] = 100;
+    disk.times["kept.json"] = 100;
+    auto shortLived = std::make_shared<int>(0);
+    Counter gone, kept;
+    watch.load("gone.json", shortLived, gone.callback());
+    watch.load("kept.json", owner, kept.callback());
+    shortLived.reset();
+    disk.times["gone.json"] = 101;
+    disk.times["kept.json"] = 101;
+    watch.scanFiles();
+    EXPECT_EQ(gone.calls, 1);
+    EXPECT_EQ(kept.calls, 2);
+    EXPECT_EQ(watch.getNumRegistrations(), 1u);
+}
+
+TEST_F(FileWatchTest, OwnerReleasedBeforeRegistrationIsNotCalledEvenOnce) {
+    disk.times["t.json"] = 100;
+    std::weak_ptr<int> dead = std::make_shared<int>(0);
+    Counter c;
+    watch.load("t.json", dead, c.callback());
+    EXPECT_EQ(c.calls, 0);
+}
+
+TEST_F(FileWatchTest, ThrowingClientIsReportedOnOneLineAndKeepsItsRegistration) {
+    disk.times["t.json"] = 100;
+    int calls = 0;
+    testing::internal::CaptureStdout();
+    watch.load("t.json", owner, [&](const Path&) {
+        ++calls;
+        throw Exception("bad\nvalue");
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "FileWatch::doLoad \"t.json\"\nFileWatch::doLoad, client failed: bad value, \"t.json\"\n");
+    disk.times["t.json"] = 101;
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(watch.scanFiles());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(watch.getNumRegistrations(), 1u);
+}
+
+TEST_F(FileWatchTest, FileSystemErrorsNeverLeaveUpdate) {
+    disk.times["a"] = 1;
+    disk.times["z"] = 1;
+    Counter a, z;
+    watch.load("a", owner, a.callback());
+    watch.load("z", owner, z.callback());
+    disk.broken.insert("a");
+    disk.times["z"] = 2;
+    EXPECT_NO_THROW(watch.update());
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(z.calls, 2); // the scan went on past the broken entry
+    disk.broken.clear();
+    disk.times["a"] = 3;
+    disk.now += 5;
+    watch.update();
+    EXPECT_EQ(a.calls, 2);
+}
+
+TEST_F(FileWatchTest, ClientMayRegisterDuringAScan) {
+    Counter late;
+    int calls = 0; // "a" does not exist yet: its first load happens inside the scan
+    watch.load("a", owner, [&](const Path&) {
+        ++calls;
+        watch.load("a", owner, [&](const Path&) { ++calls; }); // re-registers itself
+        watch.load("b", owner, late.callback());
+    });
+    disk.times["a"] = 2;
+    disk.times["b"] = 1;
+    EXPECT_NO_THROW(watch.scanFiles());
+    EXPECT_EQ(calls, 2); // the scan's load, then the replacement's load at registration
+    EXPECT_EQ(late.calls, 1);
+    disk.times["a"] = 3;
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3); // only the replacement runs now
+    EXPECT_EQ(watch.getNumRegistrations(), 2u);
+}
+
+// The real file system, with modification times set rather than waited for.
+class FileWatchDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = fs::temp_directory_path() / fs::unique_path("velmor-filewatch-%%%%-%%%%");
+        fs::create_directories(mDir);
+    }
+    void TearDown() override {
+        boost::system::error_code ec;
+        fs::remove_all(mDir, ec);
+    }
+    Path write(const std::string& name, const std::string& text, std::time_t time) {
+        Path p = mDir / name;
+        fs::ofstream(p) << text;
+        fs::last_write_time(p, time);
+        return p;
+    }
+    Path mDir;
+    std::shared_ptr<int> mOwner = std::make_shared<int>(0);
+};
+
+TEST_F(FileWatchDiskTest, ReloadsChangedFileAndSurvivesRemovalAndBadPaths) {
+    FileWatch watch;
+    Path p = write("t.json", "{}", 1000);
+    Counter c, underFile;
+    testing::internal::CaptureStdout();
+    watch.load(p, mOwner, c.callback());
+    watch.load(p / "not-a-folder", mOwner, underFile.callback());
+    EXPECT_EQ(c.calls, 1);
+    fs::last_write_time(p, 2000);
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 2);
+    fs::remove(p);
+    EXPECT_NO_THROW(watch.scanFiles());
+    EXPECT_NO_THROW(watch.update());
+    write("t.json", "{}", 3000);
+    watch.scanFiles();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c.calls, 3);
+    EXPECT_EQ(underFile.calls, 0);
+}
+
+struct Program {
+    std::string mText;
+};
+
+class ShaderWatchTest : public FileWatchDiskTest {
+protected:
+    FakeDisk disk;
+    FileWatch watch = disk.makeWatch();
+    std::vector<std::shared_ptr<Program>> received;
+
+    // Builds a "program" from the texts; a fragment text "bad" fails like a compile error.
+    void watchPair(const Path& vert, const Path& frag) {
+        watch.loadShader(
+            vert, frag, mOwner,
+            [](const ShaderSource& src) {
+                if (src.mFragment == "bad")
+                    throw Exception("0:1(1): error: syntax error\nlink failed");
+                return std::make_shared<Program>(Program{src.mVertex + "+" + src.mFragment});
+            },
+            [this](std::shared_ptr<Program> prog) { received.push_back(prog); });
+    }
+    Path touch(const std::string& name, const std::string& text, std::time_t time) {
+        Path p = write(name, text, time);
+        disk.times[p] = time;
+        return p;
+    }
+};
+
+TEST_F(ShaderWatchTest, PairIsBuiltOncePerExistingFileAtRegistration) {
+    Path v = touch("pass.vert", "V", 10);
+    Path f = touch("blur.frag", "F", 10);
+    testing::internal::CaptureStdout();
+    watchPair(v, f);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1]->mText, "V+F");
+    touch("blur.frag", "F2", 11);
+    watch.scanFiles();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2]->mText, "V+F2");
+}
+
+TEST_F(ShaderWatchTest, MissingFragmentFileGivesNullThenTheProgramOnceCreated) {
+    Path v = touch("pass.vert", "V", 10);
+    Path f = mDir / "late.frag";
+    testing::internal::CaptureStdout();
+    watchPair(v, f);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string q = quotedPath(v), qf = quotedPath(f);
+    EXPECT_EQ(out.substr(0, out.find("GlslProg")), "FileWatch::doLoad " + q + "\n");
+    EXPECT_NE(out.find("\nFileWatch::loadShader: failed to load '" + q + "', '" + qf +
+                       "'\nFileWatch::doLoad " + qf + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], nullptr);
+    touch("late.frag", "F", 20);
+    testing::internal::CaptureStdout();
+    watch.scanFiles();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(received.size(), 2u);
+    ASSERT_NE(received[1], nullptr);
+    EXPECT_EQ(received[1]->mText, "V+F");
+}
+
+TEST_F(ShaderWatchTest, BuildFailureReportsOneLineEachAndHandsNull) {
+    Path v = touch("pass.vert", "V", 10);
+    Path f = touch("warp.frag", "bad", 10);
+    watchPair(v, f);
+    received.clear();
+    touch("warp.frag", "bad", 11);
+    testing::internal::CaptureStdout();
+    watch.scanFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "FileWatch::doLoad " + quotedPath(f) +
+                  "\nGlslProg exception: 0:1(1): error: syntax error link failed\n"
+                  "FileWatch::loadShader: failed to load '" +
+                  quotedPath(v) + "', '" + quotedPath(f) + "'\n");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], nullptr);
+}
+
+TEST_F(ShaderWatchTest, SharedVertexFileStaysWithThePairRegisteredLast) {
+    Path v = touch("passthrough.vert", "V", 10);
+    Path f1 = touch("blur5.frag", "B5", 10);
+    Path f2 = touch("blur9.frag", "B9", 10);
+    watchPair(v, f1);
+    watchPair(v, f2);
+    received.clear();
+    touch("passthrough.vert", "V2", 11);
+    watch.scanFiles();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0]->mText, "V2+B9");
+    touch("blur5.frag", "B5b", 12);
+    watch.scanFiles();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1]->mText, "V2+B5b"); // rebuilt with the current vertex file
+}
+
+} // namespace
+} // namespace velmor
