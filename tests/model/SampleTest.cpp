@@ -1,0 +1,173 @@
+#include "model/Sample.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmor;
+
+namespace {
+
+Sample::Fragment dna(int bases, float mass = 10.f) {
+    Sample::Fragment f;
+    f.mBases = bases;
+    f.mMass = mass;
+    return f;
+}
+
+Sample::Fragment dye(int index, float mass) {
+    Sample::Fragment f;
+    f.mDye = index;
+    f.mMass = mass;
+    return f;
+}
+
+std::vector<int> basesOf(const Sample& s) {
+    std::vector<int> v;
+    for (const auto& f : s.mFragments)
+        v.push_back(f.mBases);
+    return v;
+}
+
+} // namespace
+
+TEST(Sample, DefaultsAreAnEmptyTBESample) {
+    Sample s;
+    EXPECT_TRUE(s.mFragments.empty());
+    EXPECT_EQ(s.mBuffer, kBufferPresets[kBufferPresetTBE]);
+    EXPECT_EQ(s.mID, -1);
+    EXPECT_EQ(s.mIconScale, 1.f);
+    Sample::Fragment f;
+    EXPECT_EQ(f.mDye, -1);
+    EXPECT_EQ(f.mAggregate.mWeights, std::vector<float>{1.f});
+    EXPECT_EQ(f.mColor, Color(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(f.mOriginSampleFrag, -1);
+    EXPECT_EQ(f.mOriginSample, nullptr);
+}
+
+TEST(Dye, TablesAndNameLookup) {
+    EXPECT_EQ(Dye::nameToDye("Orange G"), 3);
+    EXPECT_EQ(Dye::nameToDye("orange G"), -1);
+    EXPECT_EQ(Dye::nameToDye("Xylene cyanol"), 0);
+    EXPECT_EQ(Dye::nameToDye(""), -1);
+    EXPECT_EQ(Dye::kBPLo[1], 700);
+    EXPECT_FLOAT_EQ(Dye::kColors[0].g, 175.f / 255.f);
+    EXPECT_EQ(Dye::kIconName[2], "Bromphenol");
+}
+
+TEST(Sample, SetDyeAppendsADefaultEntryAndDoesNotCap) {
+    Sample s;
+    s.mFragments.push_back(dna(1000));
+    s.setDye(2, 10.f);
+    ASSERT_EQ(s.mFragments.size(), 2u);
+    const Sample::Fragment& f = s.mFragments[1];
+    EXPECT_EQ(f.mDye, 2);
+    EXPECT_EQ(f.mMass, 10.f);
+    EXPECT_EQ(f.mBases, 0);
+    EXPECT_EQ(f.mAggregate.mWeights, std::vector<float>{1.f});
+    EXPECT_EQ(f.mAspectRatio, 1.f);
+    EXPECT_EQ(f.mColor, Color(0.5f, 0.5f, 0.5f));
+
+    s.setDye(2, 130.f);
+    EXPECT_EQ(s.mFragments.size(), 2u);
+    EXPECT_EQ(s.getDye(2), 130.f);
+}
+
+TEST(Sample, ClearDyesKeepsTheEntries) {
+    Sample s;
+    s.mFragments = {dye(0, 5), dna(500, 7), dye(3, 9)};
+    s.clearDyes();
+    ASSERT_EQ(s.mFragments.size(), 3u);
+    EXPECT_EQ(s.mFragments[0].mMass, 0.f);
+    EXPECT_EQ(s.mFragments[1].mMass, 7.f);
+    EXPECT_EQ(s.mFragments[2].mMass, 0.f);
+}
+
+TEST(Sample, GetDyeReadsTheFirstEntryGetDyesSumsAll) {
+    Sample s;
+    s.mFragments = {dye(1, 100), dna(1000), dye(1, 50), dye(3, 4)};
+    EXPECT_EQ(s.getDye(1), 100.f);
+    EXPECT_EQ(s.getDye(0), 0.f);
+    auto sums = s.getDyes();
+    EXPECT_EQ(sums[0], 0.f);
+    EXPECT_EQ(sums[1], 150.f);
+    EXPECT_EQ(sums[2], 0.f);
+    EXPECT_EQ(sums[3], 4.f);
+}
+
+TEST(Sample, MergeDuplicateDyesKeepsTheFirstEntryWithTheCappedSum) {
+    Sample s;
+    s.mFragments = {dye(1, 100), dna(1000, 20), dye(1, 50), dye(3, 4)};
+    s.mergeDuplicateDyes();
+    ASSERT_EQ(s.mFragments.size(), 3u);
+    EXPECT_EQ(s.mFragments[0].mDye, 1);
+    EXPECT_EQ(s.mFragments[0].mMass, 125.f);
+    EXPECT_EQ(s.mFragments[1].mDye, -1);
+    EXPECT_EQ(s.mFragments[1].mBases, 1000);
+    EXPECT_EQ(s.mFragments[1].mMass, 20.f);
+    EXPECT_EQ(s.mFragments[2].mDye, 3);
+    EXPECT_EQ(s.mFragments[2].mMass, 4.f);
+    EXPECT_EQ(s.getDye(1), s.getDyes()[1]);
+}
+
+TEST(Sample, MergeDuplicateDyesCapsASingleEntry) {
+    Sample s;
+    s.mFragments = {dye(0, 130), dye(2, 30), dye(2, 20)};
+    s.mergeDuplicateDyes();
+    ASSERT_EQ(s.mFragments.size(), 2u);
+    EXPECT_EQ(s.mFragments[0].mMass, 125.f);
+    EXPECT_EQ(s.mFragments[1].mMass, 50.f);
+}
+
+TEST(Sample, MergeDuplicateDyesLeavesUnknownDyeIndicesAlone) {
+    Sample s;
+    s.mFragments = {dye(7, 300), dye(7, 1), dna(100)};
+    s.mergeDuplicateDyes();
+    ASSERT_EQ(s.mFragments.size(), 3u);
+    EXPECT_EQ(s.mFragments[0].mMass, 300.f);
+}
+
+TEST(Sample, RemoveFragmentMovesTheLastIntoTheSlot) {
+    Sample s;
+    s.mFragments = {dna(1), dna(2), dna(3)};
+    s.removeFragment(0);
+    EXPECT_EQ(basesOf(s), (std::vector<int>{3, 2}));
+    s.removeFragment(1);
+    EXPECT_EQ(basesOf(s), (std::vector<int>{3}));
+    s.removeFragment(0);
+    EXPECT_TRUE(s.mFragments.empty());
+}
+
+TEST(Sample, BadIndicesTouchNothing) {
+    Sample s;
+    s.mFragments = {dna(1), dna(2)};
+    s.removeFragment(2);
+    s.removeFragment(-1);
+    EXPECT_EQ(s.cloneFragment(5), -1);
+    EXPECT_EQ(basesOf(s), (std::vector<int>{1, 2}));
+}
+
+TEST(Sample, CloneFragmentKeepsTheOriginLink) {
+    auto lane = std::make_shared<Sample>();
+    lane->mFragments = {dna(1000)};
+    Sample loupe;
+    Sample::Fragment f = dna(400);
+    f.mOriginSample = lane;
+    f.mOriginSampleFrag = 0;
+    loupe.mFragments = {f};
+    EXPECT_EQ(loupe.cloneFragment(0), 1);
+    ASSERT_EQ(loupe.mFragments.size(), 2u);
+    EXPECT_EQ(loupe.mFragments[1].mOriginSample, lane);
+    EXPECT_EQ(loupe.mFragments[1].mOriginSampleFrag, 0);
+    EXPECT_EQ(loupe.mFragments[1].mBases, 400);
+}
+
+TEST(Sample, CopyKeepsOriginLinksToTheSameSamples) {
+    auto lane = std::make_shared<Sample>();
+    Sample a;
+    Sample::Fragment f = dna(10);
+    f.mOriginSample = lane;
+    a.mFragments = {f};
+    a.mName = "x";
+    Sample b = a;
+    EXPECT_EQ(b.mFragments[0].mOriginSample.get(), lane.get());
+    EXPECT_EQ(b.mName, "x");
+}
