@@ -1,0 +1,210 @@
+#include "platform/core/JsonTree.h"
+
+#include "platform/core/FileIO.h"
+
+#include <charconv>
+#include <json/json.h>
+#include <memory>
+#include <utility>
+
+namespace velmor {
+
+namespace {
+
+bool keyMatches(std::string_view key, std::string_view step, bool caseSensitive) {
+    if (key.size() != step.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        char a = key[i], b = step[i];
+        if (!caseSensitive) {
+            a = (a >= 'A' && a <= 'Z') ? char(a - 'A' + 'a') : a;
+            b = (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : b;
+        }
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// jsoncpp reads reals through a stream in the global C++ locale; reading the token from the
+// document again keeps real numbers independent of any locale.
+double realFromDocument(const Json::Value& v, std::string_view doc) {
+    auto start = v.getOffsetStart(), limit = v.getOffsetLimit();
+    if (start >= 0 && limit > start && size_t(limit) <= doc.size()) {
+        double d = 0;
+        const char* first = doc.data() + start;
+        const char* last = doc.data() + limit;
+        auto res = std::from_chars(first, last, d, std::chars_format::general);
+        if (res.ec == std::errc() && res.ptr == last)
+            return d;
+    }
+    return v.asDouble();
+}
+
+JsonTree fromJsonValue(const Json::Value& v, std::string key, std::string_view doc) {
+    switch (v.type()) {
+    case Json::nullValue:
+        return JsonTree::makeNull(std::move(key));
+    case Json::intValue:
+        // "-0" is read as the integer 0; keep its sign as a real so a float -0 round-trips.
+        if (v.asInt64() == 0 && v.getOffsetStart() >= 0 && size_t(v.getOffsetStart()) < doc.size() &&
+            doc[size_t(v.getOffsetStart())] == '-')
+            return JsonTree(std::move(key), -0.0);
+        return JsonTree(std::move(key), std::int64_t(v.asInt64()));
+    case Json::uintValue:
+        return JsonTree(std::move(key), std::uint64_t(v.asUInt64()));
+    case Json::realValue:
+        return JsonTree(std::move(key), realFromDocument(v, doc));
+    case Json::stringValue:
+        return JsonTree(std::move(key), v.asString());
+    case Json::booleanValue:
+        return JsonTree(std::move(key), v.asBool());
+    case Json::arrayValue: {
+        JsonTree t = JsonTree::makeArray(std::move(key));
+        for (const auto& e : v)
+            t.addChild(fromJsonValue(e, {}, doc));
+        return t;
+    }
+    case Json::objectValue: {
+        JsonTree t = JsonTree::makeObject(std::move(key));
+        for (auto it = v.begin(); it != v.end(); ++it)
+            t.addChild(fromJsonValue(*it, it.name(), doc));
+        return t;
+    }
+    }
+    return JsonTree::makeNull(std::move(key));
+}
+
+} // namespace
+
+JsonTree::JsonTree(std::string key, bool v) : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(v) {}
+JsonTree::JsonTree(std::string key, int v) : JsonTree(std::move(key), std::int64_t(v)) {}
+JsonTree::JsonTree(std::string key, unsigned v) : JsonTree(std::move(key), std::uint64_t(v)) {}
+JsonTree::JsonTree(std::string key, std::int64_t v)
+    : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(v) {}
+JsonTree::JsonTree(std::string key, std::uint64_t v)
+    : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(v) {}
+JsonTree::JsonTree(std::string key, float v) : JsonTree(std::move(key), double(v)) {}
+JsonTree::JsonTree(std::string key, double v) : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(v) {}
+JsonTree::JsonTree(std::string key, std::string v)
+    : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(std::move(v)) {}
+JsonTree::JsonTree(std::string key, const char* v) : JsonTree(std::move(key), std::string(v)) {}
+
+JsonTree JsonTree::makeNull(std::string key) {
+    return JsonTree(NODE_NULL, std::move(key));
+}
+JsonTree JsonTree::makeObject(std::string key) {
+    return JsonTree(NODE_OBJECT, std::move(key));
+}
+JsonTree JsonTree::makeArray(std::string key) {
+    return JsonTree(NODE_ARRAY, std::move(key));
+}
+
+JsonTree JsonTree::parse(std::string_view text) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+            throw ExcJsonParserError("JSON parse error: " + errors);
+    } catch (const Json::Exception& e) {
+        // Too deep a nesting is thrown rather than returned.
+        throw ExcJsonParserError(std::string("JSON parse error: ") + e.what());
+    }
+    return fromJsonValue(root, {}, text);
+}
+
+JsonTree JsonTree::load(const std::filesystem::path& path) {
+    return parse(readFile(path));
+}
+
+JsonTree& JsonTree::addChild(JsonTree child) {
+    if (mNodeType == NODE_NULL)
+        mNodeType = NODE_OBJECT;
+    mChildren.push_back(std::move(child));
+    return *this;
+}
+
+const JsonTree* JsonTree::findChild(std::string_view path, bool caseSensitive, char separator) const {
+    const JsonTree* node = this;
+    while (true) {
+        size_t cut = path.find(separator);
+        std::string_view step = path.substr(0, cut);
+        const JsonTree* next = nullptr;
+        for (const JsonTree& c : node->mChildren) {
+            if (keyMatches(c.mKey, step, caseSensitive)) {
+                next = &c;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        node = next;
+        if (cut == std::string_view::npos)
+            return node;
+        path.remove_prefix(cut + 1);
+    }
+}
+
+bool JsonTree::hasChild(std::string_view path, bool caseSensitive, char separator) const {
+    return findChild(path, caseSensitive, separator) != nullptr;
+}
+
+const JsonTree& JsonTree::getChild(std::string_view path, bool caseSensitive, char separator) const {
+    const JsonTree* c = findChild(path, caseSensitive, separator);
+    if (!c)
+        throw ExcChildNotFound("JsonTree: no child '" + std::string(path) + "'");
+    return *c;
+}
+
+JsonTree& JsonTree::getChild(std::string_view path, bool caseSensitive, char separator) {
+    return const_cast<JsonTree&>(std::as_const(*this).getChild(path, caseSensitive, separator));
+}
+
+const JsonTree& JsonTree::getChild(size_t index) const {
+    if (index >= mChildren.size())
+        throw ExcChildNotFound("JsonTree: no child at index " + std::to_string(index));
+    return mChildren[index];
+}
+
+JsonTree& JsonTree::getChild(size_t index) {
+    return const_cast<JsonTree&>(std::as_const(*this).getChild(index));
+}
+
+JsonTree::ValueType JsonTree::getValueType() const {
+    switch (mValue.index()) {
+    case 1:
+        return VALUE_BOOL;
+    case 2:
+        return VALUE_INT;
+    case 3:
+        return VALUE_UINT;
+    case 4:
+        return VALUE_DOUBLE;
+    case 5:
+        return VALUE_STRING;
+    default:
+        return VALUE_NONE;
+    }
+}
+
+std::string JsonTree::getValue() const {
+    if (mNodeType != NODE_VALUE)
+        return {};
+    struct Text {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(bool b) const { return b ? "1" : "0"; }
+        std::string operator()(std::int64_t i) const { return formatInt(i); }
+        std::string operator()(std::uint64_t u) const { return formatUInt(u); }
+        std::string operator()(double d) const { return formatReal(d); }
+        std::string operator()(const std::string& s) const { return s; }
+    };
+    return std::visit(Text{}, mValue);
+}
+
+void JsonTree::write(const std::filesystem::path& path) const {
+    writeFileAtomically(path, serialize());
+}
+
+} // namespace velmor

@@ -1,0 +1,85 @@
+#include "platform/core/NumberText.h"
+
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <locale>
+
+using namespace velmor;
+
+TEST(NumberText, FormatsRealsWith17SignificantDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {70.0, "70"},   {44.5, "44.5"},  {double(0.1f), "0.10000000149011612"}, {0.1, "0.10000000000000001"},
+        {-0.5, "-0.5"}, {1e21, "1e+21"}, {1.5e-7, "1.4999999999999999e-07"},    {0.0, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatReal(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, ParsesStrictly) {
+    struct Case {
+        const char* text;
+        bool intOk;
+        bool floatOk;
+    };
+    const Case cases[] = {
+        {"12", true, true},     {"-3", true, true},      {"+4", true, true},     {"1.5", false, true},
+        {"1e3", false, true},   {"", false, false},      {" 1", false, false},   {"1 ", false, false},
+        {"abc", false, false},  {"12abc", false, false}, {"nan", false, false},  {"inf", false, false},
+        {"-inf", false, false}, {"+-1", false, false},   {"0x10", false, false}, {"1e999", false, false},
+    };
+    for (const auto& c : cases) {
+        int i = 77;
+        float f = 77;
+        EXPECT_EQ(parseNumber(c.text, i), c.intOk) << c.text;
+        EXPECT_EQ(parseNumber(c.text, f), c.floatOk) << c.text;
+        if (!c.intOk) {
+            EXPECT_EQ(i, 77) << "left unchanged: " << c.text;
+        }
+    }
+}
+
+TEST(NumberText, IntegerRangesAndSigns) {
+    int i = 0;
+    EXPECT_FALSE(parseNumber("2147483648", i));
+    EXPECT_TRUE(parseNumber("-2147483648", i));
+    EXPECT_EQ(i, std::numeric_limits<int>::min());
+    unsigned u = 0;
+    EXPECT_FALSE(parseNumber("-1", u));
+    bool b = false;
+    EXPECT_TRUE(parseNumber("1", b));
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(parseNumber("true", b));
+    EXPECT_FALSE(parseNumber("2", b));
+}
+
+TEST(NumberText, ConvertTextThrowsNonConvertible) {
+    EXPECT_EQ(convertText<int>("14000"), 14000);
+    EXPECT_FLOAT_EQ(convertText<float>("0.10000000000000001"), 0.1f);
+    EXPECT_THROW(convertText<int>("1.5"), ExcNonConvertible);
+    EXPECT_THROW(convertText<float>("word"), ExcNonConvertible);
+    EXPECT_THROW(convertText<float>("nan"), Exception);
+}
+
+namespace {
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+} // namespace
+
+TEST(NumberText, IgnoresTheProcessLocale) {
+    std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    EXPECT_EQ(formatReal(1234.5), "1234.5");
+    float f = 0;
+    EXPECT_TRUE(parseNumber("1234.5", f));
+    EXPECT_EQ(f, 1234.5f);
+    std::locale::global(old);
+}
