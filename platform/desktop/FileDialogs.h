@@ -1,0 +1,76 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+// The open and save panels. Extensions are given without the dot ("json", "xml"); a
+// cancelled panel gives no path. Implementations are modal: they return when the panel is
+// gone.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    virtual std::optional<boost::filesystem::path>
+    chooseOpenFile(const std::vector<std::string>& extensions) = 0;
+    virtual std::optional<boost::filesystem::path>
+    chooseSaveFile(const std::vector<std::string>& extensions) = 0;
+};
+
+// The GTK 3 file chooser: offers only the given extensions, appends the first one to a
+// saved name that has none and asks before replacing an existing file.
+std::shared_ptr<FileDialogs> makeGtkFileDialogs();
+
+// Shows the current panels (GTK unless replaced), then runs the modal-dialog handler.
+std::optional<boost::filesystem::path> getOpenFilePath(const std::vector<std::string>& extensions);
+std::optional<boost::filesystem::path> getSaveFilePath(const std::vector<std::string>& extensions);
+
+// Replaces the panels (tests install a fake); null goes back to GTK.
+void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
+
+// Called after every modal panel returns, chosen or cancelled. Keys pressed or released
+// while a panel had the focus never reach the window, so the window layer re-reads its
+// modifier state here.
+void setModalDialogEndedHandler(std::function<void()> handler);
+
+// A saved name without an extension gets ".<extension>"; any other name is kept.
+boost::filesystem::path withDefaultExtension(const boost::filesystem::path& chosen,
+                                             const std::string& extension);
+
+// The save loop behind the panel: `choose` shows the chooser (given the previous answer, if
+// any); the answer gets the default extension; if that file exists `confirmReplace` is asked,
+// and a refusal shows the chooser again. Stops at the first cancel.
+std::optional<boost::filesystem::path> resolveSavePath(
+    const std::function<std::optional<boost::filesystem::path>(const boost::filesystem::path* previous)>&
+        choose,
+    const std::function<bool(const boost::filesystem::path&)>& confirmReplace, const std::string& extension);
+
+// Stands in for the panels in tests: answers from a queue (cancel when it is empty) and
+// records what was asked.
+class FakeFileDialogs : public FileDialogs {
+public:
+    struct Request {
+        bool save = false;
+        std::vector<std::string> extensions;
+    };
+
+    void pushAnswer(std::optional<boost::filesystem::path> answer) { mAnswers.push_back(std::move(answer)); }
+    const std::vector<Request>& getRequests() const { return mRequests; }
+
+    std::optional<boost::filesystem::path>
+    chooseOpenFile(const std::vector<std::string>& extensions) override;
+    std::optional<boost::filesystem::path>
+    chooseSaveFile(const std::vector<std::string>& extensions) override;
+
+private:
+    std::optional<boost::filesystem::path> nextAnswer(bool save, const std::vector<std::string>& extensions);
+
+    std::vector<std::optional<boost::filesystem::path>> mAnswers;
+    std::vector<Request> mRequests;
+};
+
+} // namespace velmor

@@ -1,0 +1,112 @@
+#include "platform/desktop/FileDialogs.h"
+
+#include <gtk/gtk.h>
+
+#include <iostream>
+
+namespace fs = boost::filesystem;
+
+namespace velmor {
+
+namespace {
+
+// GTK starts once, on first use. It must not switch the process locale: numbers are read
+// and written in the C locale.
+bool gtkReady() {
+    static const bool ready = [] {
+        gtk_disable_setlocale();
+        const bool ok = gtk_init_check(nullptr, nullptr);
+        if (!ok)
+            std::cerr << "File dialogs unavailable: GTK could not open the display\n";
+        return ok;
+    }();
+    return ready;
+}
+
+// Lets GTK finish unmapping a destroyed dialog before control goes back to the window.
+void pumpEvents() {
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+
+void addFilter(GtkFileChooser* chooser, const std::vector<std::string>& extensions) {
+    if (extensions.empty())
+        return;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    std::string name;
+    for (const auto& ext : extensions) {
+        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+        name += (name.empty() ? "" : ", ") + ext;
+    }
+    gtk_file_filter_set_name(filter, name.c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+}
+
+std::optional<fs::path> runChooser(GtkFileChooserAction action, const std::vector<std::string>& extensions,
+                                   const fs::path* previous) {
+    const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                    save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    addFilter(chooser, extensions);
+    if (save) {
+        // Replacing is confirmed after the default extension is added, in resolveSavePath.
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+        if (previous) {
+            gtk_file_chooser_set_current_folder(chooser, previous->parent_path().c_str());
+            gtk_file_chooser_set_current_name(chooser, previous->filename().c_str());
+        }
+    }
+    std::optional<fs::path> result;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+            result = fs::path(name);
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    pumpEvents();
+    return result;
+}
+
+bool confirmReplace(const fs::path& path) {
+    GtkWidget* dialog = gtk_message_dialog_new(
+        nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+        "A file named \"%s\" already exists. Do you want to replace it?", path.filename().c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace",
+                           GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    gtk_widget_destroy(dialog);
+    pumpEvents();
+    return replace;
+}
+
+class GtkFileDialogs : public FileDialogs {
+public:
+    std::optional<fs::path> chooseOpenFile(const std::vector<std::string>& extensions) override {
+        if (!gtkReady())
+            return std::nullopt;
+        return runChooser(GTK_FILE_CHOOSER_ACTION_OPEN, extensions, nullptr);
+    }
+
+    std::optional<fs::path> chooseSaveFile(const std::vector<std::string>& extensions) override {
+        if (!gtkReady())
+            return std::nullopt;
+        const std::string extension = extensions.empty() ? std::string() : extensions.front();
+        return resolveSavePath(
+            [&](const fs::path* previous) {
+                return runChooser(GTK_FILE_CHOOSER_ACTION_SAVE, extensions, previous);
+            },
+            confirmReplace, extension);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<FileDialogs> makeGtkFileDialogs() {
+    return std::make_shared<GtkFileDialogs>();
+}
+
+} // namespace velmor
