@@ -11,6 +11,7 @@ packages=(
   libglfw3-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth
   libfreetype-dev libfontconfig-dev fonts-lato fonts-dejavu-core
   libgtk-3-dev xdg-utils
+  librsvg2-bin
 )
 
 missing=()
