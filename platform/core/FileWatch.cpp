@@ -1,51 +1,31 @@
 #include "platform/core/FileWatch.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/JsonTree.h"
 
-#include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/operations.hpp>
+#include <sys/stat.h>
 
 #include <iostream>
-#include <sstream>
 
 namespace velmor {
-
-namespace fs = boost::filesystem;
 
 namespace {
 
 // Shader sources are small; anything larger is not one of ours.
-constexpr uintmax_t kMaxShaderBytes = 1u << 20;
+constexpr std::uintmax_t kMaxShaderBytes = 1u << 20;
 
 std::time_t wallClock() {
     return std::time(nullptr);
 }
 
 // Never throws: a file replaced mid-scan or a folder we may not read is simply not there now.
-std::optional<std::time_t> fileModTime(const fs::path& path) {
-    boost::system::error_code ec;
-    fs::file_status st = fs::status(path, ec);
-    if (ec || !fs::exists(st))
+// stat follows symlinks, so a dangling link counts as missing.
+std::optional<std::time_t> fileModTime(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    std::time_t t = fs::last_write_time(path, ec);
-    if (ec)
-        return std::nullopt;
-    return t;
-}
-
-std::string readShaderText(const fs::path& path) {
-    boost::system::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        throw Exception("cannot read shader file " + quotedPath(path) + ": not a regular file");
-    uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMaxShaderBytes)
-        throw Exception("cannot read shader file " + quotedPath(path) + ": too large or unreadable");
-    fs::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof())
-        throw Exception("cannot read shader file " + quotedPath(path));
-    return text.str();
+    return st.st_mtime;
 }
 
 } // namespace
@@ -57,12 +37,6 @@ std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
-}
-
-std::string quotedPath(const fs::path& path) {
-    std::ostringstream os;
-    os << path;
-    return os.str();
 }
 
 FileWatch::FileWatch() : FileWatch(wallClock, fileModTime) {}
@@ -115,7 +89,7 @@ std::optional<std::time_t> FileWatch::queryModTime(const Path& path) const {
 }
 
 void FileWatch::doLoad(const Path& path, const Owner& owner, const Callback& callback) {
-    std::cout << "FileWatch::doLoad " << quotedPath(path) << std::endl;
+    std::cout << "FileWatch::doLoad " << quotePath(path) << std::endl;
     if (!queryModTime(path))
         return;
     // Holding the owner keeps the client alive for the whole call.
@@ -125,10 +99,10 @@ void FileWatch::doLoad(const Path& path, const Owner& owner, const Callback& cal
     try {
         callback(path);
     } catch (const std::exception& e) {
-        std::cout << "FileWatch::doLoad, client failed: " << oneLine(e.what()) << ", " << quotedPath(path)
+        std::cout << "FileWatch::doLoad, client failed: " << oneLine(e.what()) << ", " << quotePath(path)
                   << std::endl;
     } catch (...) {
-        std::cout << "FileWatch::doLoad, client failed " << quotedPath(path) << std::endl;
+        std::cout << "FileWatch::doLoad, client failed " << quotePath(path) << std::endl;
     }
 }
 
@@ -146,21 +120,37 @@ void FileWatch::load(const std::vector<Path>& paths, const Owner& owner, std::fu
         load(path, owner, [callback](const Path&) { callback(); });
 }
 
+void FileWatch::loadJson(const Path& path, const Owner& owner, std::function<void(JsonTree)> client) {
+    auto adapter = [client](const Path& p) {
+        // One guard for parsing and for the client's reading: a value the client cannot convert
+        // fails the load like a syntax error, keeping what was applied before it.
+        try {
+            client(JsonTree::load(p));
+        } catch (const Exception& e) {
+            std::cout << "loadJson, failed to load: " << oneLine(e.what()) << ", " << quotePath(p)
+                      << std::endl;
+        } catch (...) {
+            std::cout << "loadJson, failed to load " << quotePath(p) << std::endl;
+        }
+    };
+    load(path, owner, adapter);
+}
+
 void FileWatch::loadShaderErased(const Path& vertexPath, const Path& fragmentPath, const Owner& owner,
                                  ErasedBuild build, ErasedClient client) {
     auto adapter = [vertexPath, fragmentPath, build, client]() {
         std::shared_ptr<const void> program;
         try {
-            ShaderSource src{vertexPath, fragmentPath, readShaderText(vertexPath),
-                             readShaderText(fragmentPath)};
+            ShaderSource src{vertexPath, fragmentPath, readFile(vertexPath, kMaxShaderBytes),
+                             readFile(fragmentPath, kMaxShaderBytes)};
             program = build(src);
         } catch (const std::exception& e) {
             std::cout << "GlslProg exception: " << oneLine(e.what()) << std::endl;
             program = nullptr;
         }
         if (!program)
-            std::cout << "FileWatch::loadShader: failed to load '" << quotedPath(vertexPath) << "', '"
-                      << quotedPath(fragmentPath) << "'" << std::endl;
+            std::cout << "FileWatch::loadShader: failed to load '" << quotePath(vertexPath) << "', '"
+                      << quotePath(fragmentPath) << "'" << std::endl;
         client(program);
     };
     load(std::vector<Path>{vertexPath, fragmentPath}, owner, adapter);

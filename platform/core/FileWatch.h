@@ -1,8 +1,7 @@
 #pragma once
 
-#include <boost/filesystem/path.hpp>
-
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,9 +12,11 @@
 
 namespace velmor {
 
+class JsonTree;
+
 // The two texts of a shader pair, read by the watcher and handed to the code that compiles them.
 struct ShaderSource {
-    boost::filesystem::path mVertexPath, mFragmentPath;
+    std::filesystem::path mVertexPath, mFragmentPath;
     std::string mVertex, mFragment;
 };
 
@@ -26,7 +27,7 @@ struct ShaderSource {
 // register with it; the shader adapter hands texts to a caller-supplied build function.
 class FileWatch {
 public:
-    using Path = boost::filesystem::path;
+    using Path = std::filesystem::path;
     // Anything held by shared_ptr converts to this; a plain member object can hold a
     // std::shared_ptr<int> token made with std::make_shared and pass that.
     using Owner = std::weak_ptr<const void>;
@@ -57,6 +58,10 @@ public:
     void load(const Path& path, const Owner& owner, Callback callback);
     // Registers several files sharing one callback, run once per loaded file.
     void load(const std::vector<Path>& paths, const Owner& owner, std::function<void()> callback);
+
+    // Registers a JSON file whose client receives the parsed tree. A parse error, or an error the
+    // client's own reading throws, is reported as one line; what the client applied before stays.
+    void loadJson(const Path& path, const Owner& owner, std::function<void(JsonTree)> client);
 
     // Registers a shader pair. At each load both files are read and `build` turns the texts into a
     // program (throwing a velmor::Exception on failure); the client then receives the program, or
@@ -95,9 +100,6 @@ private:
     ModTime mModTime;
 };
 
-// The path as the file-system library prints it: in double quotes, with an ampersand before a
-// double quote or an ampersand inside.
-std::string quotedPath(const boost::filesystem::path& path);
 // Line breaks (a compiler log, a parser message) turned into spaces so a report stays one line.
 std::string oneLine(std::string text);
 

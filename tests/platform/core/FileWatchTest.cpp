@@ -1,10 +1,14 @@
 #include "platform/core/FileWatch.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/JsonTree.h"
 
-#include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include <algorithm>
 #include <map>
@@ -13,7 +17,7 @@
 namespace velmor {
 namespace {
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 using Path = FileWatch::Path;
 
 // A clock and a file system the test sets by hand, so nothing ever sleeps.
@@ -26,8 +30,9 @@ struct FakeDisk {
         return FileWatch([this] { return now; },
                          [this](const Path& p) -> std::optional<std::time_t> {
                              if (broken.count(p))
-                                 throw fs::filesystem_error("permission denied", p,
-                                                            boost::system::error_code());
+                                 throw fs::filesystem_error(
+                                     "permission denied", p,
+                                     std::make_error_code(std::errc::permission_denied));
                              auto it = times.find(p);
                              if (it == times.end())
                                  return std::nullopt;
@@ -151,11 +156,6 @@ TEST_F(FileWatchTest, FileRegisteredBeforeItExistsLoadsAtTheFirstScanAfterCreati
     EXPECT_EQ(c.paths[0], Path("dir/late.json"));
 }
 
-TEST_F(FileWatchTest, QuotedPathEscapesQuotesAndAmpersands) {
-    EXPECT_EQ(quotedPath("a/b c.json"), "\"a/b c.json\"");
-    EXPECT_EQ(quotedPath("we\"ird&.json"), "\"we&\"ird&&.json\"");
-}
-
 TEST_F(FileWatchTest, LatestRegistrationOfAPathReplacesTheEarlier) {
     disk.times["t.json"] = 100;
     Counter first, second;
@@ -262,18 +262,25 @@ TEST_F(FileWatchTest, ClientMayRegisterDuringAScan) {
 class FileWatchDiskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDir = fs::temp_directory_path() / fs::unique_path("velmor-filewatch-%%%%-%%%%");
-        fs::create_directories(mDir);
+        std::string tmpl = (fs::temp_directory_path() / "velmor-filewatch-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        mDir = tmpl;
     }
     void TearDown() override {
-        boost::system::error_code ec;
+        std::error_code ec;
         fs::remove_all(mDir, ec);
     }
     Path write(const std::string& name, const std::string& text, std::time_t time) {
         Path p = mDir / name;
-        fs::ofstream(p) << text;
-        fs::last_write_time(p, time);
+        std::ofstream(p) << text;
+        setTime(p, time);
         return p;
+    }
+    static void setTime(const Path& p, std::time_t time) {
+        struct utimbuf t {
+            time, time
+        };
+        ASSERT_EQ(::utime(p.c_str(), &t), 0);
     }
     Path mDir;
     std::shared_ptr<int> mOwner = std::make_shared<int>(0);
@@ -287,7 +294,7 @@ TEST_F(FileWatchDiskTest, ReloadsChangedFileAndSurvivesRemovalAndBadPaths) {
     watch.load(p, mOwner, c.callback());
     watch.load(p / "not-a-folder", mOwner, underFile.callback());
     EXPECT_EQ(c.calls, 1);
-    fs::last_write_time(p, 2000);
+    setTime(p, 2000);
     watch.scanFiles();
     EXPECT_EQ(c.calls, 2);
     fs::remove(p);
@@ -298,6 +305,105 @@ TEST_F(FileWatchDiskTest, ReloadsChangedFileAndSurvivesRemovalAndBadPaths) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.calls, 3);
     EXPECT_EQ(underFile.calls, 0);
+}
+
+// A stand-in tuning record read the way the tuning loaders read theirs: key by key, an absent
+// key keeping its value, a bad value stopping the load there.
+struct Tuning {
+    float mMassMax = 1, mMassMin = 2, mTail = 3;
+    void load(const JsonTree& tree) {
+        for (auto [key, field] : {std::pair{"Slider.MassMax", &mMassMax},
+                                  std::pair{"Slider.MassMin", &mMassMin}, std::pair{"Tail", &mTail}})
+            if (tree.hasChild(key))
+                *field = tree.getChild(key).getValue<float>();
+    }
+};
+
+class JsonWatchTest : public FileWatchDiskTest {
+protected:
+    FakeDisk disk;
+    FileWatch watch = disk.makeWatch();
+    Tuning tuning;
+
+    Path touch(const std::string& text, std::time_t time) {
+        Path p = write("sim.json", text, time);
+        disk.times[p] = time;
+        return p;
+    }
+    std::string registerTuning(const Path& p) {
+        testing::internal::CaptureStdout();
+        watch.loadJson(p, mOwner, [this](JsonTree tree) { tuning.load(tree); });
+        return testing::internal::GetCapturedStdout();
+    }
+    std::string scan() {
+        testing::internal::CaptureStdout();
+        watch.scanFiles();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(JsonWatchTest, DottedKeysInAnyCaseLoadTheSameValue) {
+    for (const char* text : {R"({"Slider": {"MassMax": 500}})", R"({"slider": {"massmax": 500}})",
+                             R"({"SLIDER": {"MassMAX": 500.0}, "Other": 1})"}) {
+        Tuning fresh;
+        tuning = fresh;
+        Path p = touch(text, 10);
+        EXPECT_EQ(registerTuning(p), "FileWatch::doLoad " + quotePath(p) + "\n") << text;
+        EXPECT_EQ(tuning.mMassMax, 500) << text;
+        EXPECT_EQ(tuning.mMassMin, 2) << text; // absent: kept
+    }
+}
+
+TEST_F(JsonWatchTest, SyntaxErrorKeepsEveryValueAndIsReportedAtEachChange) {
+    Path p = touch(R"({"Slider": {"MassMax": 500}})", 10);
+    registerTuning(p);
+    touch(R"({"Slider": {"MassMax": 7,,}})", 11);
+    for (std::time_t t : {11, 12}) {
+        disk.times[p] = t;
+        std::string out = scan();
+        std::string prefix = "FileWatch::doLoad " + quotePath(p) + "\nloadJson, failed to load: ";
+        EXPECT_EQ(out.substr(0, prefix.size()), prefix) << out;
+        std::string suffix = ", " + quotePath(p) + "\n";
+        EXPECT_EQ(out.substr(out.size() - suffix.size()), suffix) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+        EXPECT_EQ(tuning.mMassMax, 500);
+    }
+}
+
+TEST_F(JsonWatchTest, BadValueStopsTheLoadKeepingWhatWasApplied) {
+    Path p = touch(R"({"Slider": {"MassMax": 9, "MassMin": "lots"}, "Tail": 4})", 10);
+    std::string out = registerTuning(p);
+    EXPECT_NE(out.find("\nloadJson, failed to load: "), std::string::npos) << out;
+    EXPECT_NE(out.find("lots"), std::string::npos) << out; // the conversion error's own text
+    EXPECT_EQ(tuning.mMassMax, 9);                         // read before the failure
+    EXPECT_EQ(tuning.mMassMin, 2);
+    EXPECT_EQ(tuning.mTail, 3); // never reached
+    EXPECT_EQ(watch.getNumRegistrations(), 1u);
+}
+
+TEST_F(JsonWatchTest, OtherFailuresAreReportedWithThePathOnly) {
+    Path p = touch("{}", 10);
+    testing::internal::CaptureStdout();
+    watch.loadJson(p, mOwner, [](JsonTree) { throw 42; });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "FileWatch::doLoad " + quotePath(p) + "\nloadJson, failed to load " + quotePath(p) + "\n");
+}
+
+TEST_F(JsonWatchTest, NotAFileIsAFailedLoadNotACrash) {
+    Path folder = mDir / "tuning.json";
+    fs::create_directory(folder);
+    disk.times[folder] = 10;
+    std::string out = registerTuning(folder);
+    EXPECT_NE(out.find("loadJson, failed to load: "), std::string::npos) << out;
+    EXPECT_EQ(tuning.mMassMax, 1);
+}
+
+TEST_F(JsonWatchTest, MissingAtRegistrationThenCreated) {
+    Path p = mDir / "sim.json";
+    EXPECT_EQ(registerTuning(p), "FileWatch::doLoad " + quotePath(p) + "\n");
+    touch(R"({"Tail": 8})", 30);
+    scan();
+    EXPECT_EQ(tuning.mTail, 8);
 }
 
 struct Program {
@@ -348,7 +454,7 @@ TEST_F(ShaderWatchTest, MissingFragmentFileGivesNullThenTheProgramOnceCreated) {
     testing::internal::CaptureStdout();
     watchPair(v, f);
     std::string out = testing::internal::GetCapturedStdout();
-    std::string q = quotedPath(v), qf = quotedPath(f);
+    std::string q = quotePath(v), qf = quotePath(f);
     EXPECT_EQ(out.substr(0, out.find("GlslProg")), "FileWatch::doLoad " + q + "\n");
     EXPECT_NE(out.find("\nFileWatch::loadShader: failed to load '" + q + "', '" + qf +
                        "'\nFileWatch::doLoad " + qf + "\n"),
@@ -375,10 +481,10 @@ TEST_F(ShaderWatchTest, BuildFailureReportsOneLineEachAndHandsNull) {
     testing::internal::CaptureStdout();
     watch.scanFiles();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "FileWatch::doLoad " + quotedPath(f) +
+              "FileWatch::doLoad " + quotePath(f) +
                   "\nGlslProg exception: 0:1(1): error: syntax error link failed\n"
                   "FileWatch::loadShader: failed to load '" +
-                  quotedPath(v) + "', '" + quotedPath(f) + "'\n");
+                  quotePath(v) + "', '" + quotePath(f) + "'\n");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], nullptr);
 }
