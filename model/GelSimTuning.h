@@ -1,5 +1,9 @@
 #pragma once
 
+namespace velmor {
+class JsonTree;
+}
+
 namespace velmor::GelSim {
 
 // The hand-tuned numbers of the band model and the ranges of the sliders that edit its
@@ -33,6 +37,10 @@ struct Tuning {
     int mSliderAggregateMaxMultimer = 7;
     int mSliderBaseCountMin = 100;
     int mSliderBaseCountMax = 14000; // follows mBaseCountHigh after a load
+
+    // Applies a parsed "gel-sim.json" key by key; throws ExcNonConvertible at the first value
+    // that does not convert, keeping the keys read before it (GelSimTuningLoad.cpp).
+    void load(const JsonTree& json);
 };
 
 // Constant-initialised, so the defaults hold before any other code runs.

@@ -1,0 +1,68 @@
+#include "model/GelSimTuning.h"
+
+#include "platform/core/JsonTree.h"
+
+#include <variant>
+
+namespace velmor::GelSim {
+
+namespace {
+
+struct Entry {
+    const char* mKey;
+    std::variant<float Tuning::*, int Tuning::*> mField;
+};
+
+// Read in this order: a value that does not convert stops the load here, keeping the ones before.
+const Entry kEntries[] = {
+    {"SampleMassHigh", &Tuning::mSampleMassHigh},
+    {"BaseCountHigh", &Tuning::mBaseCountHigh},
+    {"WellToDyeHeightScale", &Tuning::mWellToDyeHeightScale},
+    {"WellToHeightScale", &Tuning::mWellToHeightScale},
+    {"SmearUpWithH2O", &Tuning::mSmearUpWithH2O},
+    {"SmearUpWithWellDamage", &Tuning::mSmearUpWithWellDamage},
+    {"SmearUpWithWellDamageThreshold", &Tuning::mSmearUpWithWellDamageThreshold},
+    {"DeltaY.CurveExp", &Tuning::mDeltaYCurveExp},
+    {"DeltaY.CurveBase", &Tuning::mDeltaYCurveBase},
+    {"DeltaY.CurveBaseTAE", &Tuning::mDeltaYCurveBaseTAE},
+    {"DeltaY.AspectRatioScale", &Tuning::mDeltaYAspectRatioScale},
+    {"Slider.TimelineMaxMinutes", &Tuning::mSliderTimelineMaxMinutes},
+    {"Slider.MassMin", &Tuning::mSliderMassMin},
+    {"Slider.MassMax", &Tuning::mSliderMassMax},
+    {"Slider.DyeMassMin", &Tuning::mSliderDyeMassMin},
+    {"Slider.DyeMassMax", &Tuning::mSliderDyeMassMax},
+    {"Slider.VoltageLow", &Tuning::mSliderVoltageLow},
+    {"Slider.VoltageHigh", &Tuning::mSliderVoltageHigh},
+    {"Slider.VoltageNotch", &Tuning::mSliderVoltageNotch},
+    {"Slider.VoltageDefaultValue", &Tuning::mSliderVoltageDefaultValue},
+    {"Slider.NumLanesMin", &Tuning::mSliderNumLanesMin},
+    {"Slider.NumLanesMax", &Tuning::mSliderNumLanesMax},
+    {"Slider.GelRotateMax", &Tuning::mSliderGelRotateMax},
+    {"Slider.AspectRatioMax", &Tuning::mSliderAspectRatioMax},
+    {"Slider.AggregateMaxMultimer", &Tuning::mSliderAggregateMaxMultimer},
+    {"Slider.BaseCountMin", &Tuning::mSliderBaseCountMin},
+    {"Slider.BaseCountMax", &Tuning::mSliderBaseCountMax},
+};
+
+} // namespace
+
+void Tuning::load(const JsonTree& json) {
+    for (const Entry& e : kEntries) {
+        if (!json.hasChild(e.mKey))
+            continue;
+        const JsonTree& node = json.getChild(e.mKey);
+        std::visit(
+            [&](auto field) {
+                auto& value = this->*field;
+                value = node.getValue<std::remove_reference_t<decltype(value)>>();
+            },
+            e.mField);
+    }
+    // Four slider ranges follow the model values, whatever the file says for them.
+    mSliderMassMax = mSampleMassHigh;
+    mSliderDyeMassMax = 125.f;
+    mSliderVoltageDefaultValue = mSliderVoltageNotch;
+    mSliderBaseCountMax = mBaseCountHigh;
+}
+
+} // namespace velmor::GelSim
