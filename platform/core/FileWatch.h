@@ -65,7 +65,8 @@ public:
 
     // Registers a shader pair. At each load both files are read and `build` turns the texts into a
     // program (throwing a velmor::Exception on failure); the client then receives the program, or
-    // null after any failure, so it always learns the outcome.
+    // null after any failure, so it always learns the outcome. The GL layer's build function is
+    // typically [](const ShaderSource& s) { return gl::GlslProg::create(s.mVertex, s.mFragment); }.
     template <typename Build, typename Client>
     void loadShader(const Path& vertexPath, const Path& fragmentPath, const Owner& owner, Build build,
                     Client client) {
