@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/gfx/Texture.h"
+
+#include <memory>
+#include <string>
+
+namespace velmor::gl {
+
+struct FboFormat {
+    TextureFormat mColorTextureFormat;
+    bool mDepthBuffer = true;
+    FboFormat& colorTexture(const TextureFormat& f) {
+        mColorTextureFormat = f;
+        return *this;
+    }
+    FboFormat& depthBuffer(bool enable = true) {
+        mDepthBuffer = enable;
+        return *this;
+    }
+};
+
+// An off-screen render target: one RGBA8 colour texture (linear filtering, clamped, first row
+// at the bottom) and a depth renderbuffer, without multisampling. Cleared to transparent black
+// on creation. A target the driver rejects is still made: isComplete() tells, and drawing
+// into it does nothing.
+class Fbo : public std::enable_shared_from_this<Fbo> {
+public:
+    using Format = FboFormat;
+
+    static std::shared_ptr<Fbo> create(int width, int height, const Format& format = Format());
+    ~Fbo();
+    Fbo(const Fbo&) = delete;
+    Fbo& operator=(const Fbo&) = delete;
+
+    const Texture2dRef& getColorTexture() const { return mColorTexture; }
+    int getWidth() const { return mSize.x; }
+    int getHeight() const { return mSize.y; }
+    glm::ivec2 getSize() const { return mSize; }
+    Rectf getBounds() const { return Rectf(0, 0, float(mSize.x), float(mSize.y)); }
+    float getAspectRatio() const { return float(mSize.x) / float(mSize.y); }
+
+    bool isComplete() const { return mComplete; }
+    // Why the target is incomplete ("complete" when it is not).
+    const std::string& getStatus() const { return mStatus; }
+
+    // The GL name; 0 when made without a GL context.
+    unsigned getId() const { return mId; }
+
+    // Binds this target without saving the previous binding; prefer ScopedFramebuffer.
+    void bindFramebuffer() const;
+    // Binds the window's framebuffer.
+    void unbindFramebuffer() const;
+
+private:
+    Fbo(glm::ivec2 size, const Format& format);
+    void build();
+
+    glm::ivec2 mSize;
+    Format mFormat;
+    Texture2dRef mColorTexture;
+    unsigned mId = 0;
+    unsigned mDepthId = 0;
+    unsigned mContext = 0;
+    bool mComplete = false;
+    std::string mStatus;
+};
+
+using FboRef = std::shared_ptr<Fbo>;
+
+} // namespace velmor::gl
