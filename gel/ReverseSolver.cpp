@@ -1,0 +1,69 @@
+#include "gel/ReverseSolver.h"
+
+#include "platform/core/Numbers.h"
+
+#include <algorithm>
+
+namespace velmor {
+
+namespace {
+
+constexpr int kFirstStep = 1000;
+// A reversal with a step below this ends the search: the next step would be 0.
+constexpr int kSmallestStep = 8;
+// Far beyond any size the simulation tells apart; keeps a huge iteration limit from
+// overflowing the walk.
+constexpr int kWalkLimit = 1 << 30;
+
+// Top of the first band of the multimer, or false when the fragment yields none.
+bool bandTopOf(const Sample& sample, int frag, Rectf well, int lane, int multimer, const GelSim::Context& ctx,
+               int& top) {
+    for (const Band& b : GelSim::fragToBands(sample, frag, well, lane, ctx))
+        if (b.mAggregate == multimer) {
+            top = saturatingCast<int>(b.mRect.y1);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int multimer, GelSim::Context ctx,
+                      std::map<int, int>* cache, int maxIterations) {
+    if (cache) {
+        auto hit = cache->find(y);
+        if (hit != cache->end())
+            return hit->second;
+    }
+    int bp = 1;
+    if (!sample.isFragIndex(frag))
+        return bp;
+    int step = kFirstStep;
+    int direction = 1;
+    const int evaluations = std::max(maxIterations, 0) + 1;
+    for (int i = 0; i < evaluations; ++i) {
+        sample.mFragments[frag].mBases = bp;
+        int top = 0;
+        if (!bandTopOf(sample, frag, well, lane, multimer, ctx, top))
+            break;
+        if (cache)
+            (*cache)[top] = bp;
+        if (top == y)
+            return bp;
+        // Larger fragments run less far: passing above the target while growing (or below it
+        // while shrinking) means the target lies behind us.
+        const bool overshoot = (direction > 0 && top < y) || (direction < 0 && top > y);
+        if (overshoot) {
+            direction = -direction;
+            if (step < kSmallestStep)
+                break;
+            step /= 4;
+        }
+        bp += direction * step;
+        if (bp > kWalkLimit || bp < -kWalkLimit)
+            break;
+    }
+    return std::clamp(bp, 1, GelSim::kTuning.mBaseCountHigh);
+}
+
+} // namespace velmor

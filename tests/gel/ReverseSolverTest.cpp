@@ -1,0 +1,133 @@
+#include "gel/ReverseSolver.h"
+
+#include "platform/core/Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+// The start-up gel's lane 0: 390 x 520 points, 7 lanes, wells at y 20.
+constexpr float kLaneWidth = 390.f / 7.f;
+const Rectf kWell(kLaneWidth * 0.25f, 20.f - kLaneWidth * 0.05f, kLaneWidth * 0.75f,
+                  20.f + kLaneWidth * 0.05f);
+
+GelSim::Context defaultRun(float volts = GelSim::kTuning.mSliderVoltageDefaultValue) {
+    GelSim::Context ctx;
+    ctx.mVoltage = volts;
+    ctx.mTime = 1.f;
+    ctx.mLaneLength = 520.f - 40.f - 0.2f * kLaneWidth;
+    return ctx;
+}
+
+Sample oneFragment(int bases, std::vector<float> weights = {1.f}) {
+    Sample s;
+    Sample::Fragment f;
+    f.mBases = bases;
+    f.mMass = 50.f;
+    f.mAggregate.mWeights = std::move(weights);
+    s.mFragments = {f};
+    return s;
+}
+
+// The forward model: top of the multimer band of a bases-long fragment, truncated.
+int bandTop(int bases, int multimer = 1, GelSim::Context ctx = defaultRun(),
+            std::vector<float> weights = {1.f, 1.f}) {
+    for (const Band& b : GelSim::fragToBands(oneFragment(bases, weights), 0, kWell, 0, ctx))
+        if (b.mAggregate == multimer)
+            return saturatingCast<int>(b.mRect.y1);
+    ADD_FAILURE() << "no band";
+    return 0;
+}
+
+int solve(int y, int multimer = 1, GelSim::Context ctx = defaultRun(), std::map<int, int>* cache = nullptr,
+          int maxIter = 50, std::vector<float> weights = {1.f, 1.f}) {
+    return solveBasePairForY(y, oneFragment(777, weights), 0, kWell, 0, multimer, ctx, cache, maxIter);
+}
+
+class SolverConsistency : public testing::TestWithParam<int> {};
+
+TEST_P(SolverConsistency, SolvedSizeRunsToTheTargetHeight) {
+    const int bases = GetParam();
+    const int y = bandTop(bases);
+    const int solved = solve(y);
+    EXPECT_EQ(bandTop(solved), y);
+    // A point of height spans a few dozen base pairs at most at these sizes.
+    EXPECT_NEAR(solved, bases, 60);
+}
+
+TEST_P(SolverConsistency, FollowsTheDimerBand) {
+    const int bases = GetParam();
+    const int y = bandTop(bases, 2);
+    const int solved = solve(y, 2);
+    EXPECT_EQ(bandTop(solved, 2), y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SolverConsistency, testing::Values(50, 500, 1000, 3000, 7000));
+
+TEST(ReverseSolver, FarTargetsEndAtTheClampLimits) {
+    EXPECT_EQ(solve(100000), 1);
+    EXPECT_EQ(solve(-100000), GelSim::kTuning.mBaseCountHigh);
+}
+
+TEST(ReverseSolver, ExactHitIsReturnedUnclamped) {
+    // The band top of 1 bp is reached at the first evaluation.
+    EXPECT_EQ(solve(bandTop(1)), 1);
+}
+
+TEST(ReverseSolver, ZeroIterationsEvaluatesOnce) {
+    const int top1 = bandTop(1);
+    EXPECT_EQ(solve(top1, 1, defaultRun(), nullptr, 0), 1);
+    // Band top below the target (greater y): one step of 1000 is taken, then the search ends.
+    EXPECT_EQ(solve(top1 - 5, 1, defaultRun(), nullptr, 0), 1001);
+    // Band top above the target: the reversal steps below 1, then the clamp.
+    EXPECT_EQ(solve(top1 + 5, 1, defaultRun(), nullptr, 0), 1);
+    // A negative limit still evaluates once.
+    EXPECT_EQ(solve(top1 - 5, 1, defaultRun(), nullptr, -3), 1001);
+}
+
+TEST(ReverseSolver, CacheHitAnswersWithoutSimulating) {
+    std::map<int, int> cache{{123, 4242}};
+    EXPECT_EQ(solve(123, 1, defaultRun(), &cache), 4242);
+    // Nothing was evaluated: no new keys.
+    EXPECT_EQ(cache.size(), 1u);
+    // Even a fragment index that names nothing answers from the cache.
+    EXPECT_EQ(solveBasePairForY(123, Sample(), 5, kWell, 0, 1, defaultRun(), &cache, 50), 4242);
+}
+
+TEST(ReverseSolver, CacheRecordsEveryVisitedBandTop) {
+    std::map<int, int> cache;
+    const int y = bandTop(3000);
+    const int solved = solve(y, 1, defaultRun(), &cache);
+    ASSERT_TRUE(cache.count(y));
+    EXPECT_EQ(cache[y], solved);
+    EXPECT_LE(cache.size(), 51u);
+    for (const auto& [top, bp] : cache)
+        EXPECT_EQ(bandTop(bp), top) << bp;
+    // A second search for the same y is answered by the cache.
+    EXPECT_EQ(solve(y, 1, defaultRun(), &cache), solved);
+}
+
+TEST(ReverseSolver, NoBandOfTheMultimerGivesOne) {
+    EXPECT_EQ(solve(200, 2, defaultRun(), nullptr, 50, {1.f, 0.f}), 1);
+    EXPECT_EQ(solveBasePairForY(200, oneFragment(500), 3, kWell, 0, 1, defaultRun(), nullptr, 50), 1);
+}
+
+TEST(ReverseSolver, NegativeVoltageEndsWithinTheLimitAndClamps) {
+    const GelSim::Context ctx = defaultRun(-70.f);
+    for (int y : {-300, -50, 0, 10, 20, 300}) {
+        std::map<int, int> cache;
+        const int solved = solve(y, 1, ctx, &cache);
+        EXPECT_GE(solved, 1) << y;
+        EXPECT_LE(solved, GelSim::kTuning.mBaseCountHigh) << y;
+        EXPECT_LE(cache.size(), 51u) << y;
+    }
+}
+
+TEST(ReverseSolver, HugeIterationLimitStaysDefined) {
+    // Bands never pass a target this far up: the walk climbs until its own limit.
+    EXPECT_EQ(solve(-100000, 1, defaultRun(), nullptr, 5'000'000), GelSim::kTuning.mBaseCountHigh);
+}
+
+} // namespace
+} // namespace velmor
