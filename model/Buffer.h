@@ -5,6 +5,8 @@
 
 namespace velmor {
 
+class JsonTree;
+
 // The running buffer: concentrations in mM of Tris, Borate, Acetate and EDTA, in that
 // order. Made from a preset, copied, or read from a file (which starts from all zero).
 struct Buffer {
@@ -15,6 +17,10 @@ struct Buffer {
     constexpr Buffer() = default;
     constexpr Buffer(float tris, float borate, float acetate, float edta)
         : mValue{tris, borate, acetate, edta} {}
+    // Reads a buffer object: all four start at 0 and each member present is read (SampleJson.cpp).
+    explicit Buffer(const JsonTree& node);
+    // The buffer object keyed "Buffer".
+    JsonTree toJson() const;
 
     // Component-wise exact equality: an edited buffer matches a preset only when every
     // component is exactly the preset's.

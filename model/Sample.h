@@ -12,6 +12,9 @@
 
 namespace velmor {
 
+class JsonTree;
+class XmlTree;
+
 // What the user pipettes into one lane: DNA fragments and loading-dye entries, and the
 // buffer they are dissolved in. Stored by shared_ptr; identity matters.
 class Sample {
@@ -43,6 +46,15 @@ public:
     float mIconScale = 1.f;
 
     Sample() { clearDyes(); }
+    // Reads a sample object (SampleJson.cpp); a loaded fragment never has an origin link.
+    explicit Sample(const JsonTree& node);
+    // Reads the older XML form from a parsed document holding a "Sample" element (SampleXml.cpp).
+    explicit Sample(const XmlTree& doc);
+    // The sample object keyed "Sample".
+    JsonTree toJson() const;
+
+    // The root element of the older XML form.
+    static constexpr const char* kRootXMLNodeName = "Sample";
 
     // Every dye entry gets mass 0; the entries stay.
     void clearDyes();

@@ -1,0 +1,60 @@
+// JSON form of a gel: its shown lanes' samples and its run settings, not its layout or bands.
+#include "model/Gel.h"
+#include "platform/core/JsonTree.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+namespace velmor {
+
+Gel::Gel(const JsonTree& node) : Gel() {
+    mVoltage = 0.f;
+    if (node.hasChild("Samples")) {
+        const JsonTree& lanes = node.getChild("Samples");
+        std::cout << lanes.getNumChildren() << std::endl;
+        // The count comes from a file: it is set without the lane-width division, which the
+        // clamp below performs with a count of at least the slider minimum.
+        mNumLanes = int(std::min<size_t>(lanes.getNumChildren(), size_t(std::numeric_limits<int>::max())));
+        growSamplesToLaneCount();
+        for (size_t i = 0; i < lanes.getNumChildren(); ++i) {
+            const JsonTree& lane = lanes.getChild(i);
+            if (lane.getNodeType() == JsonTree::NODE_OBJECT && lane.hasChildren())
+                mSamples[i] = std::make_shared<Sample>(lane);
+            else
+                std::cout << "Gel::Gel(json), sample " << i << " is malformed or null." << std::endl;
+        }
+    }
+    constrainNumLanesToSliderMinMax();
+    if (node.hasChild("Buffer"))
+        mBuffer = Buffer(node.getChild("Buffer"));
+    if (node.hasChild("Time"))
+        mTime = node.getChild("Time").getValue<float>();
+    if (node.hasChild("Voltage"))
+        mVoltage = node.getChild("Voltage").getValue<float>();
+    if (node.hasChild("WellDamage"))
+        mWellDamage = node.getChild("WellDamage").getValue<float>();
+    syncBandsToSamples();
+}
+
+JsonTree Gel::toJson() const {
+    JsonTree o = JsonTree::makeObject("Gel");
+    JsonTree lanes = JsonTree::makeArray("Samples");
+    for (int lane = 0; lane < mNumLanes && lane < int(mSamples.size()); ++lane) {
+        if (const auto& s = mSamples[size_t(lane)]) {
+            JsonTree sample = s->toJson();
+            sample.setKey({});
+            lanes.addChild(std::move(sample));
+        } else {
+            lanes.addChild(JsonTree::makeNull());
+        }
+    }
+    o.addChild(std::move(lanes));
+    o.addChild(mBuffer.toJson());
+    o.addChild(JsonTree("Time", mTime));
+    o.addChild(JsonTree("Voltage", mVoltage));
+    o.addChild(JsonTree("WellDamage", mWellDamage));
+    return o;
+}
+
+} // namespace velmor
