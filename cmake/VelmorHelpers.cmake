@@ -13,13 +13,12 @@ function(velmor_test_suite name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE velmor_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # One variable per property: a list value loses its ';' on the way through test discovery.
   set(props ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   if(T_GL)
     # Mesa's software driver keeps allocations the leak checker reports as its own.
-    list(APPEND props "LABELS" "gl")
-    set(props ENVIRONMENT
-      "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-gl.supp:print_suppressions=0"
-      LABELS gl)
+    list(APPEND props LABELS gl ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-gl.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()

@@ -1,4 +1,5 @@
 #include "platform/desktop/FileDialogs.h"
+#include "platform/desktop/GtkInit.h"
 
 #include <gtk/gtk.h>
 
@@ -9,25 +10,6 @@ namespace fs = boost::filesystem;
 namespace velmor {
 
 namespace {
-
-// GTK starts once, on first use. It must not switch the process locale: numbers are read
-// and written in the C locale.
-bool gtkReady() {
-    static const bool ready = [] {
-        gtk_disable_setlocale();
-        const bool ok = gtk_init_check(nullptr, nullptr);
-        if (!ok)
-            std::cerr << "File dialogs unavailable: GTK could not open the display\n";
-        return ok;
-    }();
-    return ready;
-}
-
-// Lets GTK finish unmapping a destroyed dialog before control goes back to the window.
-void pumpEvents() {
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
-}
 
 void addFilter(GtkFileChooser* chooser, const std::vector<std::string>& extensions) {
     if (extensions.empty())
@@ -66,7 +48,7 @@ std::optional<fs::path> runChooser(GtkFileChooserAction action, const std::vecto
         }
     }
     gtk_widget_destroy(dialog);
-    pumpEvents();
+    pumpGtkEvents();
     return result;
 }
 
@@ -79,20 +61,20 @@ bool confirmReplace(const fs::path& path) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
     gtk_widget_destroy(dialog);
-    pumpEvents();
+    pumpGtkEvents();
     return replace;
 }
 
 class GtkFileDialogs : public FileDialogs {
 public:
     std::optional<fs::path> chooseOpenFile(const std::vector<std::string>& extensions) override {
-        if (!gtkReady())
+        if (!initGtk())
             return std::nullopt;
         return runChooser(GTK_FILE_CHOOSER_ACTION_OPEN, extensions, nullptr);
     }
 
     std::optional<fs::path> chooseSaveFile(const std::vector<std::string>& extensions) override {
-        if (!gtkReady())
+        if (!initGtk())
             return std::nullopt;
         const std::string extension = extensions.empty() ? std::string() : extensions.front();
         return resolveSavePath(
@@ -104,6 +86,22 @@ public:
 };
 
 } // namespace
+
+bool initGtk() {
+    static const bool ready = [] {
+        gtk_disable_setlocale();
+        const bool ok = gtk_init_check(nullptr, nullptr);
+        if (!ok)
+            std::cerr << "File dialogs unavailable: GTK could not open the display\n";
+        return ok;
+    }();
+    return ready;
+}
+
+void pumpGtkEvents() {
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
 
 std::shared_ptr<FileDialogs> makeGtkFileDialogs() {
     return std::make_shared<GtkFileDialogs>();
