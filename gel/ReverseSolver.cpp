@@ -66,4 +66,10 @@ int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int 
     return std::clamp(bp, 1, GelSim::kTuning.mBaseCountHigh);
 }
 
+int solveBasePairForY(const Gel& gel, int y, Sample sample, int frag, int lane, int multimer,
+                      GelSim::Context ctx, std::map<int, int>* cache, int maxIterations) {
+    return solveBasePairForY(y, std::move(sample), frag, gel.getWellBounds(lane), lane, multimer, ctx, cache,
+                             maxIterations);
+}
+
 } // namespace velmor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Gel.h"
 #include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/Rect.h"
@@ -17,5 +18,9 @@ namespace velmor {
 // pairs and answers a y it already holds without simulating.
 int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int multimer, GelSim::Context ctx,
                       std::map<int, int>* cache, int maxIterations);
+
+// The same over a lane of a gel: the bands start from the lane's well.
+int solveBasePairForY(const Gel& gel, int y, Sample sample, int frag, int lane, int multimer,
+                      GelSim::Context ctx, std::map<int, int>* cache, int maxIterations);
 
 } // namespace velmor

@@ -1,5 +1,6 @@
 #include "gel/ReverseSolver.h"
 
+#include "model/Gel.h"
 #include "platform/core/Numbers.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,23 @@ TEST(ReverseSolver, NegativeVoltageEndsWithinTheLimitAndClamps) {
         EXPECT_LE(solved, GelSim::kTuning.mBaseCountHigh) << y;
         EXPECT_LE(cache.size(), 51u) << y;
     }
+}
+
+TEST(ReverseSolver, OverAGelStartsFromTheLanesWell) {
+    Gel gel;
+    gel.setLayout(390, 520, 7, 20);
+    auto sample = std::make_shared<Sample>(oneFragment(2000));
+    gel.setSample(sample, 3);
+    const Band* band = gel.getSlowestBandInFragment(3, 0);
+    ASSERT_NE(band, nullptr);
+    const int y = saturatingCast<int>(band->mRect.y1);
+    const GelSim::Context ctx = gel.getSimContext(*sample);
+    std::map<int, int> cache;
+    const int solved = solveBasePairForY(gel, y, *sample, 0, 3, 1, ctx, &cache, 50);
+    EXPECT_NEAR(solved, 2000, 60);
+    EXPECT_EQ(cache[y], solved);
+    // The sample handed in is a copy: the lane's sample keeps its size.
+    EXPECT_EQ(sample->mFragments[0].mBases, 2000);
 }
 
 TEST(ReverseSolver, HugeIterationLimitStaysDefined) {
