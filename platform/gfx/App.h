@@ -104,4 +104,8 @@ double getElapsedSeconds();
 // (tests); 0 removes it.
 void setWindowContentScaleOverride(float scale);
 
+namespace detail {
+float windowContentScaleOverride();
+}
+
 } // namespace velmor

@@ -33,7 +33,7 @@ struct DrawRecord {
 };
 
 // Records every draw with its colour, model-view matrix and state, for tests without a
-// display. Makes no GL objects: textures and targets made under it have id 0.
+// display. Textures, targets and programs made while no GL context exists have id 0.
 class RecordingBackend : public Backend {
 public:
     bool hasContext() const override { return false; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Surface.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/AppRunner.h"
@@ -53,14 +54,19 @@ public:
     void setContentScale(float scale);
     void resizeWindow(glm::ivec2 points);
 
-    // The window's framebuffer as last drawn, rows top first, RGBA.
-    Surface8u readPixels() const;
+    // The window's framebuffer as drawn by the last frame of the last runFrames, rows top
+    // first, RGBA (empty before any frame).
+    const Surface8u& readPixels() const { return mLastFrame; }
     // One pixel of readPixels() at framebuffer pixel p (top-left origin).
     static ColorA pixel(const Surface8u& s, glm::ivec2 p);
 
 private:
     void injectMods(int glfwKey, int action);
+    void capture();
+
     std::unique_ptr<AppRunner> mRunner;
+    Surface8u mLastFrame;
+    bool mCaptureNext = false;
     float mScale;
     int mGlfwMods = 0;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/gfx/Backend.h"
+#include "platform/gfx/GlslProg.h"
+#include "platform/gfx/Tessellate.h"
+
+#include <memory>
+
+namespace velmor::gl {
+
+// Draws through GL 3.2 core: stock programs (flat colour, and textured times colour) and one
+// streaming vertex buffer. Made once the context is current; sets the default GL state.
+// Draws and clears into an incomplete framebuffer are skipped.
+class GlBackend : public Backend {
+public:
+    GlBackend();
+    ~GlBackend() override;
+
+    bool hasContext() const override { return true; }
+    void draw(const Primitive& p) override;
+    void clear(const ColorA& c, bool depth) override;
+    void applyBlend() override;
+    void applyScissor() override;
+    void applyViewport() override;
+    void applyFramebuffer() override;
+    void applyTexture(int unit) override;
+    void applyProgram() override;
+
+    // Applies every part of gl::state() (after the context was made or state was reset).
+    void applyAll();
+
+private:
+    bool targetDrawable() const;
+    void drawGeometry(const Geometry& g, bool textured, const std::shared_ptr<const Texture2d>& texture);
+    void drawMesh(const TriMesh& mesh);
+    void drawUnitQuad();
+    size_t stream(const void* data, size_t bytes, unsigned target);
+    void useForDraw(const GlslProg& prog);
+
+    std::shared_ptr<GlslProg> mColorProg;
+    std::shared_ptr<GlslProg> mTextureProg;
+    unsigned mVao = 0;
+    unsigned mVbo = 0;
+    unsigned mIbo = 0;
+    size_t mVboOffset = 0;
+    size_t mIboOffset = 0;
+    size_t mVboCapacity = 0;
+    size_t mIboCapacity = 0;
+    unsigned mContext = 0;
+};
+
+} // namespace velmor::gl

@@ -1,0 +1,111 @@
+#include "platform/gfx/Texture.h"
+
+#include "platform/gfx/Backend.h"
+#include "platform/gfx/GlContext.h"
+#include "platform/gfx/State.h"
+
+#include <algorithm>
+#include <epoxy/gl.h>
+#include <string>
+
+namespace velmor::gl {
+namespace {
+
+bool makesGlObjects() {
+    return detail::currentContext() != 0;
+}
+
+// Texture creation and updates go through unit 0; put back what the state has bound there.
+void restoreUnit0() {
+    const auto& bound = state().textures[0];
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, bound ? bound->getId() : 0);
+}
+
+void checkSize(glm::ivec2 size) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (size.x <= 0 || size.y <= 0 || size.x > maxSize || size.y > maxSize)
+        throw TextureException("Texture2d: unsupported size " + std::to_string(size.x) + " x " +
+                               std::to_string(size.y));
+}
+
+} // namespace
+
+Texture2d::Texture2d(glm::ivec2 size, bool alpha, const Format& format)
+    : mSize(size), mAlpha(alpha), mFormat(format) {}
+
+std::shared_ptr<Texture2d> Texture2d::create(const Surface8u& surface, const Format& format) {
+    if (surface.empty())
+        throw TextureException("Texture2d: empty surface");
+    std::shared_ptr<Texture2d> t(new Texture2d(surface.getSize(), surface.hasAlpha(), format));
+    t->upload(surface.getData());
+    return t;
+}
+
+std::shared_ptr<Texture2d> Texture2d::create(int width, int height, const Format& format, bool alpha) {
+    if (width <= 0 || height <= 0)
+        throw TextureException("Texture2d: empty size");
+    std::shared_ptr<Texture2d> t(new Texture2d({width, height}, alpha, format));
+    t->upload(nullptr);
+    return t;
+}
+
+void Texture2d::upload(const uint8_t* pixels) {
+    if (!makesGlObjects())
+        return;
+    checkSize(mSize);
+    std::vector<uint8_t> zeros;
+    if (!pixels) {
+        zeros.assign(size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3), 0);
+        pixels = zeros.data();
+    }
+    mContext = detail::currentContext();
+    glGenTextures(1, &mId);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mId);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, mAlpha ? GL_RGBA8 : GL_RGB8, mSize.x, mSize.y, 0,
+                 mAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mFormat.mMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mFormat.mMipmap)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    restoreUnit0();
+    detail::checkErrors("Texture2d::create");
+}
+
+Texture2d::~Texture2d() {
+    if (mId && detail::isAlive(mContext))
+        glDeleteTextures(1, &mId);
+}
+
+void Texture2d::update(const Surface8u& surface, int mipLevel) {
+    glm::ivec2 expected(std::max(mSize.x >> mipLevel, 1), std::max(mSize.y >> mipLevel, 1));
+    if (mipLevel < 0 || surface.getSize() != expected || surface.hasAlpha() != mAlpha)
+        throw TextureException("Texture2d::update: surface does not match the texture");
+    if (!mId || !detail::isAlive(mContext))
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mId);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, mipLevel, 0, 0, expected.x, expected.y, mAlpha ? GL_RGBA : GL_RGB,
+                    GL_UNSIGNED_BYTE, surface.getData());
+    if (mFormat.mMipmap && mipLevel == 0)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    restoreUnit0();
+    detail::checkErrors("Texture2d::update");
+}
+
+void Texture2d::bind(int unit) const {
+    bindTexture(shared_from_this(), unit);
+}
+
+void Texture2d::unbind(int unit) const {
+    bindTexture(nullptr, unit);
+}
+
+} // namespace velmor::gl
