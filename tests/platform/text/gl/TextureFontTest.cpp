@@ -109,21 +109,24 @@ TEST_F(TextureFontTest, PixelSnapFloorsFractionalBaselines) {
 
 TEST_F(TextureFontTest, MissingGlyphsAreAddedWhenDrawn) {
     const auto font = TextureFont::create(mFont);
-    const uint32_t omega = glyphOf(mFont, U'\u03A9');
-    ASSERT_NE(omega, 0u);
-    EXPECT_FALSE(font->hasGlyph(omega));
-    font->drawString("\xCE\xA9", {0, 30});
-    EXPECT_TRUE(font->hasGlyph(omega));
-    EXPECT_GT(font->getGlyphArea(omega).getWidth(), 0);
+    const uint32_t sharpS = glyphOf(mFont, U'\u00DF');
+    ASSERT_NE(sharpS, 0u);
+    EXPECT_FALSE(font->hasGlyph(sharpS));
+    font->drawString("\xC3\x9F", {0, 30});
+    EXPECT_TRUE(font->hasGlyph(sharpS));
+    EXPECT_GT(font->getGlyphArea(sharpS).getWidth(), 0);
     EXPECT_EQ(mRecorder.count(gl::PrimitiveKind::Texture), 1u);
 }
 
 TEST_F(TextureFontTest, FullAtlasSkipsGlyphsWithoutThrowing) {
+    const Font big("Avenir-Heavy", 60);
     std::shared_ptr<TextureFont> font;
-    ASSERT_NO_THROW(font = TextureFont::create(Font("Avenir-Heavy", 60),
-                                               TextureFont::Format().textureWidth(64).textureHeight(64)));
-    EXPECT_NO_THROW(font->drawString("WWWWWWWWWW", {0, 60}));
-    EXPECT_LT(mRecorder.count(gl::PrimitiveKind::Texture), 10u);
+    ASSERT_NO_THROW(font =
+                        TextureFont::create(big, TextureFont::Format().textureWidth(64).textureHeight(64)));
+    // The first inked glyphs fill the atlas long before "W" comes up.
+    EXPECT_FALSE(font->hasGlyph(glyphOf(big, U'W')));
+    EXPECT_NO_THROW(font->drawString("W", {0, 60}));
+    EXPECT_EQ(mRecorder.count(gl::PrimitiveKind::Texture), 0u);
 }
 
 TEST_F(TextureFontTest, EmptyStringDrawsNothing) {
