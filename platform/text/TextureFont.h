@@ -13,39 +13,44 @@ namespace velmor::gl {
 
 class Texture2d;
 
+// Size of a TextureFont's atlas texture.
+struct TextureFontFormat {
+    int mTextureWidth = 1024;
+    int mTextureHeight = 1024;
+    TextureFontFormat& textureWidth(int w) {
+        mTextureWidth = w;
+        return *this;
+    }
+    TextureFontFormat& textureHeight(int h) {
+        mTextureHeight = h;
+        return *this;
+    }
+};
+
+// How TextureFont::drawString places glyphs.
+struct TextureFontDrawOptions {
+    float mScale = 1;
+    bool mPixelSnap = true;
+    // Multiplies every distance: a font rendered at twice the size draws at scale 0.5.
+    TextureFontDrawOptions& scale(float s) {
+        mScale = s;
+        return *this;
+    }
+    // Puts each glyph's origin on a whole unit of the drawing space, for crisp glyphs.
+    TextureFontDrawOptions& pixelSnap(bool snap) {
+        mPixelSnap = snap;
+        return *this;
+    }
+};
+
 // A font's glyphs packed into one texture atlas, for strings drawn every frame. Glyphs are
 // white with the coverage as alpha (not premultiplied), so drawing tints them with the
 // current colour. Glyphs outside the initial set are added when first drawn while the atlas
 // has room; a glyph that no longer fits is skipped.
 class TextureFont {
 public:
-    struct Format {
-        int mTextureWidth = 1024;
-        int mTextureHeight = 1024;
-        Format& textureWidth(int w) {
-            mTextureWidth = w;
-            return *this;
-        }
-        Format& textureHeight(int h) {
-            mTextureHeight = h;
-            return *this;
-        }
-    };
-
-    struct DrawOptions {
-        float mScale = 1;
-        bool mPixelSnap = true;
-        // Multiplies every distance: a font rendered at twice the size draws at scale 0.5.
-        DrawOptions& scale(float s) {
-            mScale = s;
-            return *this;
-        }
-        // Puts each glyph's origin on a whole unit of the drawing space, for crisp glyphs.
-        DrawOptions& pixelSnap(bool snap) {
-            mPixelSnap = snap;
-            return *this;
-        }
-    };
+    using Format = TextureFontFormat;
+    using DrawOptions = TextureFontDrawOptions;
 
     // Printable ASCII plus the typographic marks interface texts use ("…", "µ", "°", ...).
     static const std::string& defaultChars();
