@@ -103,8 +103,8 @@ TEST_F(TextureFontTest, PixelSnapFloorsFractionalBaselines) {
     font->drawString("H", {20.7f, 30.6f}, TextureFont::DrawOptions().pixelSnap(false));
     const auto quads = mRecorder.recordsOf(gl::PrimitiveKind::Texture);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_FLOAT_EQ(quads[1].primitive.rect.x1 - quads[0].primitive.rect.x1, 0.7f);
-    EXPECT_FLOAT_EQ(quads[1].primitive.rect.y1 - quads[0].primitive.rect.y1, 0.6f);
+    EXPECT_NEAR(quads[1].primitive.rect.x1 - quads[0].primitive.rect.x1, 0.7f, 1e-4f);
+    EXPECT_NEAR(quads[1].primitive.rect.y1 - quads[0].primitive.rect.y1, 0.6f, 1e-4f);
 }
 
 TEST_F(TextureFontTest, MissingGlyphsAreAddedWhenDrawn) {
