@@ -1,5 +1,6 @@
 #include "ui/View.h"
 
+#include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "ui/ViewCollection.h"
 
@@ -103,6 +104,14 @@ glm::vec2 View::getMouseDownLoc() const {
 
 glm::vec2 View::getMouseMoved() const {
     return mCollection ? mCollection->mMouseMoved : glm::vec2(0);
+}
+
+glm::ivec2 View::getScissorLowerLeftForBounds() const {
+    return getScissorLowerLeftForBounds(getWindowContentScale(), float(getWindowHeight()));
+}
+
+glm::ivec2 View::getScissorSizeForBounds() const {
+    return getScissorSizeForBounds(getWindowContentScale());
 }
 
 glm::ivec2 View::getScissorLowerLeftForBounds(float s, float windowHeight) const {
