@@ -17,6 +17,7 @@ function(velmor_test_suite name dir)
   set(props ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   if(T_GL)
     # Mesa's software driver keeps allocations the leak checker reports as its own.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/KeepGlDriversLoaded.cpp)
     list(APPEND props LABELS gl ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-gl.supp:print_suppressions=0")
   endif()
