@@ -1,6 +1,7 @@
 #include "ui/Slider.h"
 
 #include "platform/core/Numbers.h"
+#include "ui/Layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,8 +199,9 @@ Rectf Slider::calcPickRect() const {
     if (mStyle == Graph) {
         r.y1 -= mGraphHeight;
     } else {
-        r.y1 -= kHandleHeight / 2.f;
-        r.y2 += kHandleHeight / 2.f;
+        float half = kLayout.mSliderHandleSize.y / 2.f;
+        r.y1 -= half;
+        r.y2 += half;
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Rect.h"
 
+#include <boost/filesystem/path.hpp>
 #include <glm/vec2.hpp>
 
 #include <functional>
@@ -54,10 +55,6 @@ struct Slider {
     std::function<std::vector<float>()> mGraphGetter;
     std::function<std::string(float)> mMappedValueToString;
 
-    // Height of the layout's slider handle; the pick area of a bar reaches half of it above and
-    // below the bar line.
-    static constexpr float kHandleHeight = 20.f;
-
     // The value the model sees: mapped, stepped, and clamped to the mapped range.
     float getMappedValue() const;
     // The graph columns as the model sees them (no stepping, no clamping).
@@ -79,13 +76,39 @@ struct Slider {
 
     // 0 or 1 for the end icon whose pick rectangle holds p (edges inclusive), else -1.
     int pickIcon(glm::vec2 p) const;
-    // Where a press edits the value.
+    // Where a press edits the value: the bar grown by half the handle height above and below,
+    // or for Graph the columns' full area.
     Rectf calcPickRect() const;
+
+    // Icons from interface images at the display's scale; a missing image leaves that end empty.
+    void loadIcons(const boost::filesystem::path& lo, const boost::filesystem::path& hi);
+    // An icon the owner made itself, with its pixel scale.
+    void setIcon(int k, std::shared_ptr<gl::Texture2d> texture, int scale);
+
+    // A row of the given width with an icon box at each end (boxes of iconSize, or of the icon's
+    // own size on an axis where iconSize is 0); the bar runs between the boxes, iconGap from each.
+    void doLayoutInWidth(float width, float iconGap, glm::vec2 iconSize);
+    // A bar of barSize with its top-left corner at the origin and the icons outside it.
+    void doLayoutFromBar(glm::vec2 barSize, float iconGap);
+    // The handle, centred on the value point (not rounded).
+    Rectf calcHandleRect() const;
+    // The end points grown to include the pick rectangle and both icon rectangles.
+    Rectf calcBounds() const;
+
+    // Draws in slider space; highlightIcon (0, 1 or -1) shows that icon pressed.
+    void draw(int highlightIcon) const;
+    void drawGraph() const;
+    void drawNotches() const;
+    // The value text, through the interface font; nothing without text function or font.
+    void drawTextLabel() const;
 
 private:
     // The notch nearest v (first on a tie), or -1 without a usable notch.
     int findNearestNotch(float v) const;
     void editGraphColumn(glm::vec2 p);
+    void drawBlock() const;
+    void drawHandle() const;
+    void drawIcons(int highlightIcon) const;
 };
 
 // An icon's size in points: its texture's pixel size divided by its pixel scale (integer
