@@ -2,6 +2,7 @@
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Texture.h"
+#include "platform/text/TextureFont.h"
 #include "ui/Layout.h"
 #include "ui/Slider.h"
 #include "ui/UIFont.h"
@@ -145,12 +146,13 @@ void Slider::drawTextLabel() const {
     if (!mMappedValueToString)
         return;
     int fontScale = 1;
-    std::shared_ptr<const UIFont> font = getUIFont(saturatingCast<int>(getWindowContentScale()), &fontScale);
+    std::shared_ptr<gl::TextureFont> font =
+        getUIFont(saturatingCast<int>(getWindowContentScale()), &fontScale);
     if (!font)
         return;
     fontScale = std::max(fontScale, 1);
     std::string text = mMappedValueToString(getMappedValue());
-    float textWidth = font->measureString(text) / float(fontScale);
+    float textWidth = font->measureString(text).x / float(fontScale);
 
     glm::vec2 pos;
     if (mStyle == Block) {
@@ -166,7 +168,8 @@ void Slider::drawTextLabel() const {
         pos.y = h.y2 + h.getHeight() * 0.75f;
     }
     gl::ScopedColor color(mTextLabelColor);
-    font->drawString(text, glm::vec2(std::round(pos.x), std::round(pos.y)), 1.f / float(fontScale));
+    font->drawString(text, glm::vec2(std::round(pos.x), std::round(pos.y)),
+                     gl::TextureFont::DrawOptions().scale(1.f / float(fontScale)));
 }
 
 } // namespace velmor

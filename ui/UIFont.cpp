@@ -1,5 +1,7 @@
 #include "ui/UIFont.h"
 
+#include "platform/text/TextureFont.h"
+
 namespace velmor {
 
 namespace {
@@ -15,7 +17,7 @@ void setUIFontProvider(UIFontProvider p) {
     provider() = std::move(p);
 }
 
-std::shared_ptr<const UIFont> getUIFont(int scale, int* outFontScale) {
+std::shared_ptr<gl::TextureFont> getUIFont(int scale, int* outFontScale) {
     if (!provider()) {
         if (outFontScale)
             *outFontScale = 1;

@@ -3,6 +3,8 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextureFont.h"
 #include "ui/Layout.h"
 #include "ui/Slider.h"
 #include "ui/UIFont.h"
@@ -17,32 +19,14 @@ namespace {
 
 using gl::PrimitiveKind;
 
-// Every character is 10 points wide at the font's pixel scale; draws are recorded.
-struct FakeFont : UIFont {
-    explicit FakeFont(float pixelScale) : pixelScale(pixelScale) {}
-    float pixelScale;
-    struct Drawn {
-        std::string text;
-        glm::vec2 baseline;
-        float scale;
-        ColorA color;
-    };
-    mutable std::vector<Drawn> drawn;
-    float measureString(const std::string& text) const override {
-        return 10.f * pixelScale * float(text.size());
-    }
-    void drawString(const std::string& text, glm::vec2 baseline, float scale) const override {
-        drawn.push_back({text, baseline, scale, gl::getColor()});
-    }
-};
-
-// Installs a font provider for one test and removes it afterwards.
+// The two interface fonts, installed for one test and removed afterwards; records the scales
+// asked for.
 struct ScopedFont {
-    std::shared_ptr<FakeFont> plain = std::make_shared<FakeFont>(1.f);
-    std::shared_ptr<FakeFont> doubled = std::make_shared<FakeFont>(2.f);
+    std::shared_ptr<gl::TextureFont> plain = gl::TextureFont::create(Font("Avenir-Medium", 12));
+    std::shared_ptr<gl::TextureFont> doubled = gl::TextureFont::create(Font("Avenir-Medium", 24));
     std::vector<int> askedScales;
     ScopedFont() {
-        setUIFontProvider([this](int scale, int* fontScale) -> std::shared_ptr<const UIFont> {
+        setUIFontProvider([this](int scale, int* fontScale) {
             askedScales.push_back(scale);
             if (fontScale)
                 *fontScale = scale == 2 ? 2 : 1;
@@ -51,6 +35,25 @@ struct ScopedFont {
     }
     ~ScopedFont() { setUIFontProvider({}); }
 };
+
+// The glyph quads that drawing text with the font at a baseline and scale records.
+std::vector<gl::DrawRecord> glyphsOf(gl::TextureFont& font, const std::string& text, glm::vec2 baseline,
+                                     float scale) {
+    gl::RecordingBackend rec;
+    gl::ScopedBackend scope(rec);
+    font.drawString(text, baseline, gl::TextureFont::DrawOptions().scale(scale));
+    return rec.recordsOf(PrimitiveKind::Texture);
+}
+
+// The recorded glyphs are those of the text drawn at that baseline.
+void expectText(const std::vector<gl::DrawRecord>& recorded, gl::TextureFont& font, const std::string& text,
+                glm::vec2 baseline, float scale) {
+    auto expected = glyphsOf(font, text, baseline, scale);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(recorded.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(recorded[i].primitive.rect, expected[i].primitive.rect) << i;
+}
 
 class SliderDraw : public ::testing::Test {
 protected:
@@ -245,15 +248,15 @@ TEST_F(SliderDraw, IconsAreTintedByState) {
 
 TEST_F(SliderDraw, TextLabelNeedsATextFunctionAndAFont) {
     Slider s = laidOutBar();
-    s.draw(-1); // neither
     s.mMappedValueToString = [](float v) { return std::to_string(int(v * 100)); };
-    s.draw(-1); // no font installed: no text, nothing else missing
-    EXPECT_EQ(rec.count(PrimitiveKind::Line), 2u);
+    s.draw(-1); // no font installed
+    EXPECT_EQ(rec.count(PrimitiveKind::Texture), 0u);
 
     ScopedFont font;
     s.mMappedValueToString = nullptr;
     s.draw(-1);
     EXPECT_TRUE(font.askedScales.empty());
+    EXPECT_EQ(rec.count(PrimitiveKind::Texture), 0u);
 }
 
 TEST_F(SliderDraw, BarTextIsCentredUnderTheHandle) {
@@ -263,13 +266,12 @@ TEST_F(SliderDraw, BarTextIsCentredUnderTheHandle) {
     s.mTextLabelColor = ColorA(0.1f, 0.2f, 0.3f, 1);
     s.mMappedValueToString = [](float v) { return std::to_string(int(v)); };
     s.draw(-1);
-    ASSERT_EQ(font.plain->drawn.size(), 1u);
-    const auto& d = font.plain->drawn[0];
-    EXPECT_EQ(d.text, "100");
-    // Handle (100.5, 3, 116.5, 23): centred x = (217 - 30) / 2 = 93.5 -> 94; 15 below it.
-    EXPECT_EQ(d.baseline, glm::vec2(94, 38));
-    EXPECT_EQ(d.scale, 1.f);
-    expectColor(d.color, s.mTextLabelColor);
+    float width = font.plain->measureString("100").x;
+    ASSERT_GT(width, 0.f);
+    // Handle (100.5, 3, 116.5, 23): centred under it, baseline 15 points below it.
+    auto glyphs = rec.recordsOf(PrimitiveKind::Texture);
+    expectText(glyphs, *font.plain, "100", glm::vec2(std::round((217 - width) / 2), 38), 1);
+    expectColor(glyphs[0].color, s.mTextLabelColor);
     EXPECT_EQ(font.askedScales, std::vector<int>{1});
 }
 
@@ -279,12 +281,14 @@ TEST_F(SliderDraw, BlockTextSitsBesideTheFillEnd) {
     s.mMappedValueToString = [](float v) { return std::to_string(int(v)); };
     s.mValue = 0.3f;
     s.draw(-1);
+    expectText(rec.recordsOf(PrimitiveKind::Texture), *font.plain, "60", {49, 15}, 1); // from 48.5
+
+    rec.reset();
     s.mValue = 0.8f;
     s.draw(-1);
-    ASSERT_EQ(font.plain->drawn.size(), 2u);
-    EXPECT_EQ(font.plain->drawn[0].baseline, glm::vec2(49, 15)); // from 48.5
-    // "160" is 30 points wide and ends 8 points left of the fill's end at 108.
-    EXPECT_EQ(font.plain->drawn[1].baseline, glm::vec2(70, 15));
+    // The text ends 8 points left of the fill's end at 108.
+    float width = font.plain->measureString("160").x;
+    expectText(rec.recordsOf(PrimitiveKind::Texture), *font.plain, "160", {std::round(100 - width), 15}, 1);
 }
 
 TEST_F(SliderDraw, DoubleScaleUsesTheDoubleFontAtHalfScale) {
@@ -295,11 +299,11 @@ TEST_F(SliderDraw, DoubleScaleUsesTheDoubleFontAtHalfScale) {
     s.mValue = 0.8f;
     s.draw(-1);
     setWindowContentScaleOverride(0);
-    ASSERT_EQ(font.doubled->drawn.size(), 1u);
-    EXPECT_TRUE(font.plain->drawn.empty());
-    // 60 font pixels at scale 2 are 30 points: the same place as at scale 1.
-    EXPECT_EQ(font.doubled->drawn[0].baseline, glm::vec2(70, 15));
-    EXPECT_EQ(font.doubled->drawn[0].scale, 0.5f);
+    EXPECT_EQ(font.askedScales, std::vector<int>{2});
+    // The double-size font's width in points is half its pixel width.
+    float width = font.doubled->measureString("160").x / 2;
+    expectText(rec.recordsOf(PrimitiveKind::Texture), *font.doubled, "160", {std::round(100 - width), 15},
+               0.5f);
 }
 
 } // namespace
