@@ -30,6 +30,8 @@ std::optional<fs::path> runChooser(GtkFileChooserAction action, const std::vecto
     GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
                                                     save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
+    // No GTK parent exists (the window is GLFW's), so keep the panel from opening behind it.
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     addFilter(chooser, extensions);
     if (save) {
@@ -59,6 +61,7 @@ bool confirmReplace(const fs::path& path) {
     gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace",
                            GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
     gtk_widget_destroy(dialog);
     pumpGtkEvents();
