@@ -18,7 +18,9 @@ std::filesystem::path GelRender::sReloadableFolder;
 
 namespace {
 
-ColorA grey(float v) { return ColorA(v, v, v, 1); }
+ColorA grey(float v) {
+    return ColorA(v, v, v, 1);
+}
 
 // Scissor off for the duration: clears and passes must cover whole targets even when the
 // caller renders from inside a scissored draw.
@@ -72,9 +74,13 @@ void GelRender::makeTargets() {
               << " pixels: " << why << std::endl;
 }
 
-bool GelRender::hasTargets() const { return mCompositeFbo && mCompositeScratchFbo && mBandFbo && mBandScratchFbo; }
+bool GelRender::hasTargets() const {
+    return mCompositeFbo && mCompositeScratchFbo && mBandFbo && mBandScratchFbo;
+}
 
-Rectf GelRender::targetRect() const { return Rectf(0, 0, float(mSize.x), float(mSize.y)); }
+Rectf GelRender::targetRect() const {
+    return Rectf(0, 0, float(mSize.x), float(mSize.y));
+}
 
 void GelRender::registerFiles(FileWatch& watch, const std::filesystem::path& folder) {
     const std::filesystem::path shaders = folder / "shaders";
@@ -91,12 +97,14 @@ void GelRender::registerFiles(FileWatch& watch, const std::filesystem::path& fol
                           {&GelRender::mWarpProg, "warp.frag"}};
     for (const Pair& p : pairs) {
         // A null program (failed build) replaces a working one: the passes fall back.
-        watch.loadShader(vertex, shaders / p.fragment, owner, build, [this, m = p.member](gl::GlslProgRef prog) {
-            this->*m = std::move(prog);
-            mIsDirty = true;
-        });
+        watch.loadShader(vertex, shaders / p.fragment, owner, build,
+                         [this, m = p.member](gl::GlslProgRef prog) {
+                             this->*m = std::move(prog);
+                             mIsDirty = true;
+                         });
     }
-    watch.loadJson(folder / "tuning" / "gel-render.json", owner, [this](JsonTree tree) { applyTuning(tree); });
+    watch.loadJson(folder / "tuning" / "gel-render.json", owner,
+                   [this](JsonTree tree) { applyTuning(tree); });
 }
 
 void GelRender::applyTuning(const JsonTree& tree) {

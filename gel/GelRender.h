@@ -67,10 +67,13 @@ public:
     // Draws the realistic image of mBands into mCompositeFbo. Leaves GL state as it found it.
     void render();
 
-    void drawSmear(const Rectf& band, float direction, float length, const ColorA& edge, const ColorA& far) const;
+    void drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
+                   const ColorA& far) const;
     void drawFlames(const Rectf& band, float height, Rand& rand) const;
-    void smileBand(gl::FboRef& image, gl::FboRef& scratch, float x1, float x2, float smile, float exponent) const;
-    void wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band, float damage, int seed) const;
+    void smileBand(gl::FboRef& image, gl::FboRef& scratch, float x1, float x2, float smile,
+                   float exponent) const;
+    void wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band, float damage,
+                        int seed) const;
 
     // Blurs the image by radius units (pairs of 5-, 9- or 13-tap passes worth 1, 2 or 3).
     void blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const;

@@ -43,7 +43,8 @@ void GelRender::blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const {
     }
 }
 
-void GelRender::warp(gl::FboRef& image, gl::FboRef& scratch, const gl::Texture2dRef& map, glm::vec2 scale) const {
+void GelRender::warp(gl::FboRef& image, gl::FboRef& scratch, const gl::Texture2dRef& map,
+                     glm::vec2 scale) const {
     if (!mWarpProg) {
         fillInstead(image, scratch, ColorA(0, 1, 1, 1));
         return;
@@ -84,7 +85,8 @@ gl::Texture2dRef GelRender::get2dTex(const std::shared_ptr<WarpMap>& map) const 
     return mWarpTex2d;
 }
 
-void GelRender::shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program, const Rectf& rect) const {
+void GelRender::shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program,
+                          const Rectf& rect) const {
     gl::ScopedTextureBind bind(source, 0);
     program->uniform("uTex0", 0);
     program->uniform("uPositionOffset", glm::vec2(rect.x1, rect.y1));

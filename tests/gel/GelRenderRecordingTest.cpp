@@ -1,0 +1,280 @@
+// The renderer's passes recorded without a display: which passes run, in which target, with
+// which program and colour, and that the drawing state is put back.
+#include "gel/GelRender.h"
+#include "gel/GelRenderPlan.h"
+
+#include "platform/gfx/Matrices.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/gfx/State.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace velmor;
+using gl::PrimitiveKind;
+
+namespace {
+
+Band plainBand() {
+    Band b;
+    b.mRect = Rectf(20, 40, 50, 46);
+    b.mBrightness = 0.5f;
+    return b;
+}
+
+class GelRenderRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRender.setup({100, 80}, 1);
+        // Without a context programs are made unchecked: enough to tell passes apart.
+        mRender.mBlur5Prog = gl::GlslProg::create("", "");
+        mRender.mBlur9Prog = gl::GlslProg::create("", "");
+        mRender.mBlur13Prog = gl::GlslProg::create("", "");
+        mRender.mWarpProg = gl::GlslProg::create("", "");
+    }
+
+    void renderOne(const Band& band) {
+        mRender.mBands = {band};
+        mRec.reset();
+        mRender.render();
+    }
+
+    // The programs of the unit quads, as tap counts (5, 9, 13) or 0 for the warp.
+    std::vector<int> quadPrograms() const {
+        std::vector<int> out;
+        for (const gl::DrawRecord& r : mRec.recordsOf(PrimitiveKind::UnitQuad)) {
+            const gl::GlslProg* p = r.program;
+            out.push_back(p == mRender.mBlur5Prog.get()    ? 5
+                          : p == mRender.mBlur9Prog.get()  ? 9
+                          : p == mRender.mBlur13Prog.get() ? 13
+                          : p == mRender.mWarpProg.get()   ? 0
+                                                           : -1);
+        }
+        return out;
+    }
+
+    std::vector<ColorA> clearColors() const {
+        std::vector<ColorA> out;
+        for (const gl::DrawRecord& r : mRec.records())
+            if (r.isClear)
+                out.push_back(r.color);
+        return out;
+    }
+
+    gl::RecordingBackend mRec;
+    gl::ScopedBackend mScope{mRec};
+    GelRender mRender;
+};
+
+} // namespace
+
+TEST_F(GelRenderRecording, SetupSizesTargetsAndMarksDirty) {
+    GelRender r;
+    EXPECT_FALSE(r.mIsDirty);
+    r.setup({390, 520}, 2);
+    EXPECT_TRUE(r.mIsDirty);
+    EXPECT_EQ(r.mPixelSize, glm::ivec2(780, 1040));
+    ASSERT_TRUE(r.hasTargets());
+    EXPECT_EQ(r.mCompositeFbo->getSize(), glm::ivec2(780, 1040));
+    EXPECT_EQ(r.mBandScratchFbo->getSize(), glm::ivec2(780, 1040));
+}
+
+TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
+    Band b = plainBand();
+    b.mColor = Color(1, 0.5f, 0.25f);
+    renderOne(b);
+    EXPECT_FALSE(mRender.mIsDirty);
+    EXPECT_TRUE(quadPrograms().empty()); // no smile, dent or blur pass
+    auto rects = mRec.recordsOf(PrimitiveKind::SolidRect);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].primitive.rect, b.mRect);
+    EXPECT_EQ(rects[0].color, ColorA(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(rects[0].framebuffer, mRender.mBandFbo.get());
+    auto adds = mRec.recordsOf(PrimitiveKind::Texture);
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].framebuffer, mRender.mCompositeFbo.get());
+    EXPECT_EQ(adds[0].primitive.texture, mRender.mBandFbo->getColorTexture());
+    EXPECT_EQ(adds[0].primitive.rect, Rectf(0, 0, 100, 80));
+    EXPECT_EQ(adds[0].color, ColorA(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(adds[0].blend, (gl::BlendState{true, gl::BlendFactor::SrcAlpha, gl::BlendFactor::One}));
+    // Composite and band image both cleared to opaque black.
+    EXPECT_EQ(clearColors(), (std::vector<ColorA>{ColorA(0, 0, 0, 1), ColorA(0, 0, 0, 1)}));
+}
+
+TEST_F(GelRenderRecording, SmileAndDentPasses) {
+    Band b = plainBand();
+    b.mSmileHeight = 2;
+    b.mSmileExp = 4;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), std::vector<int>{0});
+    b.mWellDamage = 0.5f;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), (std::vector<int>{0, 0}));
+    // Dents without a smile still run.
+    b.mSmileHeight = 0;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), std::vector<int>{0});
+}
+
+TEST_F(GelRenderRecording, BlurScheduleAndScale) {
+    Band b = plainBand();
+    b.mBlur = 7;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), (std::vector<int>{13, 13, 13, 13, 5, 5}));
+    mRender.setup({100, 80}, 2);
+    b.mBlur = 3;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), (std::vector<int>{13, 13, 13, 13}));
+    // Passes alternate between the two band targets and end in the image reference.
+    auto quads = mRec.recordsOf(PrimitiveKind::UnitQuad);
+    EXPECT_NE(quads[0].framebuffer, quads[1].framebuffer);
+    EXPECT_EQ(quads[1].framebuffer, mRender.mBandFbo.get());
+}
+
+TEST_F(GelRenderRecording, MissingProgramsFallBack) {
+    Band b = plainBand();
+    b.mBlur = 3;
+    b.mSmileHeight = 1;
+    mRender.mBlur9Prog = nullptr;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms(), (std::vector<int>{0, 5, 5, 5, 5, 5, 5}));
+
+    mRender.mBlur5Prog = nullptr;
+    mRender.mWarpProg = nullptr;
+    b.mBlur = 0; // the yellow fill happens whatever the radius
+    renderOne(b);
+    EXPECT_TRUE(quadPrograms().empty());
+    std::vector<ColorA> clears = clearColors();
+    ASSERT_EQ(clears.size(), 4u);
+    EXPECT_EQ(clears[2], ColorA(0, 1, 1, 1)); // smile pass
+    EXPECT_EQ(clears[3], ColorA(1, 1, 0, 1)); // blur pass
+    // The fill is what reaches the composite.
+    auto adds = mRec.recordsOf(PrimitiveKind::Texture);
+    EXPECT_EQ(adds[0].primitive.texture, mRender.mBandFbo->getColorTexture());
+}
+
+TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
+    Band b = plainBand(); // 30 points wide: 15 columns
+    b.mFlameHeight = 12;
+    b.mRandSeed = 4321;
+    renderOne(b);
+    auto rects = mRec.recordsOf(PrimitiveKind::SolidRect);
+    ASSERT_EQ(rects.size(), 16u); // the core, then the flames
+    std::mt19937 ref(4321);
+    for (size_t i = 1; i < rects.size(); ++i) {
+        float r1 = float(ref()) * 0x1p-32f;
+        float r2 = float(ref()) * 0x1p-32f;
+        float t = float(i - 1) * (1.f / 14.f);
+        float e = 1 - std::min(1 - t, t);
+        EXPECT_EQ(rects[i].primitive.rect.y1, 40 - (r1 * r2 + 0.25f * (e * e)) * 12);
+        EXPECT_EQ(rects[i].color, rects[0].color);
+    }
+    b.mFlameHeight = 0;
+    renderOne(b);
+    EXPECT_EQ(mRec.count(PrimitiveKind::SolidRect), 1u);
+}
+
+TEST_F(GelRenderRecording, SmearsOnlyWithPositiveLength) {
+    Band b = plainBand();
+    b.mSmearAbove = 10;
+    b.mSmearAboveBrightness = {0.8f, 0.2f};
+    b.mSmearBelow = -3;
+    renderOne(b);
+    auto meshes = mRec.recordsOf(PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 1u);
+    const TriMesh& m = *meshes[0].mesh;
+    ASSERT_EQ(m.getNumVertices(), 4u);
+    EXPECT_EQ(m.getPositions()[0], glm::vec2(20, 30));
+    EXPECT_EQ(m.getPositions()[2], glm::vec2(50, 40));
+    EXPECT_EQ(m.getColors()[0], ColorA(0.2f, 0.2f, 0.2f, 1)); // far end at the top
+    EXPECT_EQ(m.getColors()[3], ColorA(0.8f, 0.8f, 0.8f, 1)); // band edge at the bottom
+    EXPECT_EQ(m.getIndices(), (std::vector<uint32_t>{2, 1, 0, 0, 3, 2}));
+
+    b.mSmearAbove = 0;
+    b.mSmearBelow = 5;
+    b.mSmearBelowBrightness = {0.6f, 0.1f};
+    renderOne(b);
+    meshes = mRec.recordsOf(PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].mesh->getPositions()[0], glm::vec2(20, 46));
+    EXPECT_EQ(meshes[0].mesh->getPositions()[2], glm::vec2(50, 51));
+    EXPECT_EQ(meshes[0].mesh->getColors()[0], ColorA(0.6f, 0.6f, 0.6f, 1));
+}
+
+TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
+    Band b = plainBand();
+    b.mBrightness = 0.8f;
+    renderOne(b);
+    EXPECT_EQ(quadPrograms().size(), 0u);
+    mRender.mGlobalWarp.mH2ODistort = true;
+    renderOne(b);
+    EXPECT_EQ(mRec.recordsOf(PrimitiveKind::SolidRect)[0].color, ColorA(0.4f, 0.4f, 0.4f, 1));
+    EXPECT_EQ(quadPrograms(), std::vector<int>{0});
+    // With no bands a plain-water composite is still overcooked.
+    mRender.mBands.clear();
+    mRec.reset();
+    mRender.render();
+    EXPECT_EQ(quadPrograms(), std::vector<int>{0});
+    // Amount 0 from the tuning: no pass.
+    mRender.mTuning.mH2ODistortOvercook = 0;
+    mRec.reset();
+    mRender.render();
+    EXPECT_TRUE(quadPrograms().empty());
+}
+
+TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
+    auto t400 = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    auto again = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    EXPECT_EQ(t400, again);
+    auto t800 = mRender.get1dTex(makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    EXPECT_NE(t800, t400);
+    EXPECT_EQ(t800->getWidth(), 800);
+    EXPECT_EQ(mRender.get1dTex(makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); })), t800);
+    auto a = mRender.get2dTex(makeWarpByFracPos({10, 20}, overcookDisplacement));
+    EXPECT_EQ(mRender.get2dTex(makeWarpByFracPos({10, 20}, overcookDisplacement)), a);
+    EXPECT_NE(mRender.get2dTex(makeWarpByFracPos({10, 21}, overcookDisplacement)), a);
+}
+
+TEST_F(GelRenderRecording, StatePutBackAfterRender) {
+    auto prog = gl::GlslProg::create("", "");
+    gl::bindGlslProg(prog);
+    gl::setScissor({true, {3, 4}, {50, 60}});
+    gl::viewport({1, 2}, {300, 200});
+    gl::color(0.1f, 0.2f, 0.3f, 0.4f);
+    gl::setMatricesWindow(300, 200);
+    const gl::DrawState before = gl::state();
+    const glm::mat4 mvp = gl::getModelViewProjection();
+    Band b = plainBand();
+    b.mBlur = 4;
+    b.mSmileHeight = 1;
+    mRender.mGlobalWarp.mH2ODistort = true;
+    renderOne(b);
+    const gl::DrawState& after = gl::state();
+    EXPECT_EQ(after.color, before.color);
+    EXPECT_EQ(after.blend, before.blend);
+    EXPECT_EQ(after.scissor, before.scissor);
+    EXPECT_EQ(after.viewport, before.viewport);
+    EXPECT_EQ(after.framebuffer, before.framebuffer);
+    EXPECT_EQ(after.program, before.program);
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(gl::getModelViewProjection(), mvp);
+    // Inside, every draw covered the whole target: scissor off, viewport at the target size.
+    for (const gl::DrawRecord& r : mRec.records()) {
+        EXPECT_FALSE(r.scissor.enabled);
+        EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
+    }
+}
+
+TEST_F(GelRenderRecording, EmptySizeIsReportedAndRenderDoesNothing) {
+    GelRender r;
+    testing::internal::CaptureStderr();
+    r.setup({0, 80}, 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("GelRender: cannot make render targets"),
+              std::string::npos);
+    EXPECT_FALSE(r.hasTargets());
+    r.mBands = {plainBand()};
+    mRec.reset();
+    r.render();
+    EXPECT_FALSE(r.mIsDirty);
+    EXPECT_TRUE(mRec.records().empty());
+}
