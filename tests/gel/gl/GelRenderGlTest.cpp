@@ -1,0 +1,66 @@
+#include "GelRenderGlTest.h"
+
+#include "platform/core/FileWatch.h"
+#include "platform/gfx/App.h"
+#include "platform/gfx/State.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+namespace velmor::test {
+
+std::unique_ptr<testing::AppHarness> GlSuite::sHarness;
+
+void GlSuite::SetUpTestSuite() {
+    if (sHarness)
+        return;
+    sHarness = std::make_unique<testing::AppHarness>(1.f);
+    sHarness->launch<App>();
+}
+
+void GlSuite::TearDownTestSuite() {}
+
+std::filesystem::path shippedAssets() { return std::filesystem::path(VELMOR_SOURCE_DIR) / "assets"; }
+
+void GlSuite::loadFiles(GelRender& r, const std::filesystem::path& folder) {
+    FileWatch watch;
+    r.registerFiles(watch, folder);
+}
+
+std::unique_ptr<GelRender> GlSuite::makeRenderer(glm::ivec2 size, float scale) {
+    auto r = std::make_unique<GelRender>();
+    r->setup(size, scale);
+    loadFiles(*r, shippedAssets());
+    return r;
+}
+
+Surface8u readTarget(const gl::FboRef& fbo) {
+    const int w = fbo->getWidth(), h = fbo->getHeight();
+    Surface8u bottomUp(w, h, true);
+    {
+        gl::ScopedFramebuffer bind(fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.getData());
+    }
+    Surface8u topDown(w, h, true);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bottomUp.pixel(0, h - 1 - y), bottomUp.getRowBytes(), topDown.pixel(0, y));
+    return topDown;
+}
+
+ColorA pixelAt(const Surface8u& s, int x, int y) {
+    const uint8_t* p = s.pixel(x, y);
+    return ColorA(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
+}
+
+int maxChannelDifference(const Surface8u& a, const Surface8u& b) {
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c])));
+    return worst;
+}
+
+} // namespace velmor::test

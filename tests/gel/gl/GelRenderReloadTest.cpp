@@ -1,0 +1,151 @@
+// The renderer's files through the watcher: broken and mended shaders, tuning reloads,
+// registering again, and a released renderer left alone.
+#include "GelRenderGlTest.h"
+
+#include "platform/core/FileWatch.h"
+
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+using namespace velmor;
+using namespace velmor::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GelRenderReload : public GlSuite {
+protected:
+    void SetUp() override {
+        mFolder = fs::temp_directory_path() /
+                  ("velmor-gelrender-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(mFolder);
+        fs::create_directories(mFolder / "tuning");
+        fs::copy(shippedAssets() / "shaders", mFolder / "shaders");
+        fs::copy_file(shippedAssets() / "tuning" / "gel-render.json", mFolder / "tuning" / "gel-render.json");
+        // File times come from this table, so a change is seen without waiting for the clock.
+        mWatch = std::make_unique<FileWatch>([] { return std::time_t(1000); },
+                                             [this](const fs::path& p) -> std::optional<std::time_t> {
+                                                 if (!fs::exists(p))
+                                                     return std::nullopt;
+                                                 return mTimes[p];
+                                             });
+    }
+    void TearDown() override { fs::remove_all(mFolder); }
+
+    void write(const fs::path& relative, const std::string& text) {
+        std::ofstream(mFolder / relative, std::ios::trunc) << text;
+        ++mTimes[mFolder / relative];
+    }
+
+    std::unique_ptr<GelRender> makeWatched() {
+        auto r = std::make_unique<GelRender>();
+        r->setup({120, 100}, 1);
+        r->registerFiles(*mWatch, mFolder);
+        return r;
+    }
+
+    Surface8u renderSmile(GelRender& r) {
+        Band b;
+        b.mRect = Rectf(20, 40, 80, 50);
+        b.mSmileHeight = 4;
+        b.mSmileExp = 4;
+        r.mBands = {b};
+        r.render();
+        return readTarget(r.mCompositeFbo);
+    }
+
+    fs::path mFolder;
+    std::map<fs::path, std::time_t> mTimes;
+    std::unique_ptr<FileWatch> mWatch;
+};
+
+} // namespace
+
+TEST_F(GelRenderReload, BrokenShaderGivesNullAndRecoversWhenMended) {
+    const std::string good = [&] {
+        std::ifstream in(mFolder / "shaders" / "warp.frag");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    write("shaders/warp.frag", "#version 150\nthis is not glsl\n");
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("FileWatch::loadShader: failed to load"), std::string::npos);
+    EXPECT_FALSE(r->mWarpProg);
+    EXPECT_TRUE(r->mBlur5Prog);
+    Surface8u broken = renderSmile(*r);
+    EXPECT_EQ(pixelAt(broken, 5, 95), ColorA(0, 1, 1, 1)); // the smile pass filled cyan
+
+    write("shaders/warp.frag", good);
+    r->mIsDirty = false;
+    ::testing::internal::CaptureStdout();
+    mWatch->scanFiles();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(r->mWarpProg);
+    EXPECT_TRUE(r->mIsDirty);
+    Surface8u mended = renderSmile(*r);
+    EXPECT_EQ(pixelAt(mended, 5, 95), ColorA(0, 0, 0, 1));
+    EXPECT_EQ(pixelAt(mended, 50, 45), ColorA(1, 1, 1, 1));
+}
+
+TEST_F(GelRenderReload, TuningReloadMarksDirtyAndBadValueDoesNot) {
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    r->mIsDirty = false;
+    write("tuning/gel-render.json", R"({"H2ODistort": {"Faint": 0.25}})");
+    mWatch->scanFiles();
+    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.25f);
+    EXPECT_EQ(r->kTuning.mOvercookScaleX, 20);
+    EXPECT_TRUE(r->mIsDirty);
+
+    r->mIsDirty = false;
+    write("tuning/gel-render.json", R"({"Overcook": {"Scale": {"x": 3, "y": "high"}}, "H2ODistort": {"Faint": 1}})");
+    mWatch->scanFiles();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("loadJson, failed to load: "), std::string::npos);
+    EXPECT_EQ(r->kTuning.mOvercookScaleX, 3);
+    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
+    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.25f);
+    EXPECT_FALSE(r->mIsDirty);
+}
+
+TEST_F(GelRenderReload, SettingUpAgainReloadsEveryFile) {
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    r->mBlur5Prog = r->mBlur9Prog = r->mBlur13Prog = r->mWarpProg = nullptr;
+    r->mTuning.mOvercookScaleY = 99;
+    r->setup({60, 50}, 1);
+    r->registerFiles(*mWatch, mFolder);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(r->mBlur5Prog && r->mBlur9Prog && r->mBlur13Prog && r->mWarpProg);
+    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
+    EXPECT_EQ(r->mCompositeFbo->getSize(), glm::ivec2(60, 50));
+}
+
+TEST_F(GelRenderReload, SetupRegistersWithTheApplicationWatcher) {
+    GelRender::sFileWatch = mWatch.get();
+    GelRender::sReloadableFolder = mFolder;
+    ::testing::internal::CaptureStdout();
+    GelRender r;
+    r.setup({60, 50}, 1);
+    ::testing::internal::GetCapturedStdout();
+    GelRender::sFileWatch = nullptr;
+    GelRender::sReloadableFolder.clear();
+    EXPECT_TRUE(r.mWarpProg);
+    EXPECT_EQ(mWatch->getNumRegistrations(), 6u); // one vertex file, four fragment files, one tuning file
+}
+
+TEST_F(GelRenderReload, ReleasedRendererIsNeverCalledBack) {
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    const size_t registered = mWatch->getNumRegistrations();
+    r.reset();
+    write("shaders/blur5.frag", "#version 150\nbroken\n");
+    write("tuning/gel-render.json", R"({"H2ODistort": {"Faint": 0.1}})");
+    mWatch->scanFiles(); // would write into freed memory (caught by the sanitizer build)
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(registered, 6u);
+    EXPECT_EQ(mWatch->getNumRegistrations(), 0u);
+}
