@@ -3,6 +3,9 @@
 #include "GelRenderGlTest.h"
 
 #include "gel/GelRenderPlan.h"
+#include "platform/gfx/State.h"
+
+#include <epoxy/gl.h>
 
 #include <cstring>
 #include <random>
