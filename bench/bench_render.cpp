@@ -5,8 +5,8 @@
 #include "gel/GelRenderPlan.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
-#include "platform/core/XmlTree.h"
 #include "platform/core/FileWatch.h"
+#include "platform/core/XmlTree.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/testing/AppHarness.h"
 

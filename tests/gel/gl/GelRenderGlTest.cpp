@@ -10,18 +10,13 @@
 
 namespace velmor::test {
 
-std::unique_ptr<testing::AppHarness> GlSuite::sHarness;
-
-void GlSuite::SetUpTestSuite() {
-    if (sHarness)
-        return;
-    sHarness = std::make_unique<testing::AppHarness>(1.f);
-    sHarness->launch<App>();
+GlSuite::GlSuite() : mHarness(std::make_unique<testing::AppHarness>(1.f)) {
+    mHarness->launch<App>();
 }
 
-void GlSuite::TearDownTestSuite() {}
-
-std::filesystem::path shippedAssets() { return std::filesystem::path(VELMOR_SOURCE_DIR) / "assets"; }
+std::filesystem::path shippedAssets() {
+    return std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+}
 
 void GlSuite::loadFiles(GelRender& r, const std::filesystem::path& folder) {
     FileWatch watch;

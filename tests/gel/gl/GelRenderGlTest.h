@@ -10,12 +10,11 @@
 
 namespace velmor::test {
 
-// One hidden window for the whole suite: its context stays current between frames, so the
-// renderer can be driven directly.
+// A hidden window per test: its context stays current between frames, so the renderer can be
+// driven directly. Members of derived fixtures go before the window (and its context) does.
 class GlSuite : public ::testing::Test {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    GlSuite();
 
     // A renderer set up at size and scale with the shipped shaders and tuning.
     static std::unique_ptr<GelRender> makeRenderer(glm::ivec2 size, float scale = 1);
@@ -23,7 +22,7 @@ protected:
     // that is dropped at once.
     static void loadFiles(GelRender& r, const std::filesystem::path& folder);
 
-    static std::unique_ptr<testing::AppHarness> sHarness;
+    std::unique_ptr<testing::AppHarness> mHarness;
 };
 
 // A render target's pixels, rows top first, RGBA.

@@ -142,7 +142,7 @@ TEST_F(GelRenderPixels, BlurSevenMatchesTheFiveTapFallback) {
     Surface8u narrow = renderBands({b});
     EXPECT_LE(maxChannelDifference(wide, narrow), 2);
     // And the blur did spread the band.
-    EXPECT_GT(pixelAt(wide, 70, 74).r, 0.05f);
+    EXPECT_GT(pixelAt(wide, 70, 72).r, 0.1f);
     EXPECT_LT(pixelAt(wide, 70, 65).r, 0.99f);
 }
 

@@ -17,9 +17,9 @@ namespace {
 class GelRenderReload : public GlSuite {
 protected:
     void SetUp() override {
-        mFolder = fs::temp_directory_path() /
-                  ("velmor-gelrender-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mFolder =
+            fs::temp_directory_path() / ("velmor-gelrender-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(mFolder);
         fs::create_directories(mFolder / "tuning");
         fs::copy(shippedAssets() / "shaders", mFolder / "shaders");
@@ -101,7 +101,8 @@ TEST_F(GelRenderReload, TuningReloadMarksDirtyAndBadValueDoesNot) {
     EXPECT_TRUE(r->mIsDirty);
 
     r->mIsDirty = false;
-    write("tuning/gel-render.json", R"({"Overcook": {"Scale": {"x": 3, "y": "high"}}, "H2ODistort": {"Faint": 1}})");
+    write("tuning/gel-render.json",
+          R"({"Overcook": {"Scale": {"x": 3, "y": "high"}}, "H2ODistort": {"Faint": 1}})");
     mWatch->scanFiles();
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("loadJson, failed to load: "), std::string::npos);
