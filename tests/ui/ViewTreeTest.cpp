@@ -1,3 +1,4 @@
+#include "platform/gfx/App.h"
 #include "ui/View.h"
 #include "ui/ViewCollection.h"
 
@@ -179,4 +180,14 @@ TEST(View, SharedFromThisCastsToSubclass) {
     EXPECT_EQ(std::dynamic_pointer_cast<OtherView>(base->shared_from_this()), v);
     const View& cref = *v;
     EXPECT_EQ(cref.shared_from_this().get(), v.get());
+}
+
+TEST(View, ScissorBoxReadsTheWindow) {
+    auto v = makeView({10, 20, 110, 70}, {0, 0, 100, 50});
+    setWindowContentScaleOverride(2);
+    EXPECT_EQ(v->getScissorLowerLeftForBounds(),
+              v->getScissorLowerLeftForBounds(2, float(getWindowHeight())));
+    EXPECT_EQ(v->getScissorSizeForBounds(), glm::ivec2(200, 100));
+    setWindowContentScaleOverride(0);
+    EXPECT_EQ(v->getScissorSizeForBounds(), glm::ivec2(100, 50));
 }
