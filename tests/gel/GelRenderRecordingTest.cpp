@@ -3,6 +3,7 @@
 #include "gel/GelRender.h"
 #include "gel/GelRenderPlan.h"
 
+#include "platform/core/JsonTree.h"
 #include "platform/gfx/Matrices.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/State.h"
@@ -277,4 +278,15 @@ TEST_F(GelRenderRecording, EmptySizeIsReportedAndRenderDoesNothing) {
     r.render();
     EXPECT_FALSE(r.mIsDirty);
     EXPECT_TRUE(mRec.records().empty());
+}
+
+TEST_F(GelRenderRecording, TuningCallbackMarksDirtyEvenForAnEmptyFile) {
+    mRender.mIsDirty = false;
+    mRender.applyTuning(JsonTree::parse("{}"));
+    EXPECT_TRUE(mRender.mIsDirty);
+    EXPECT_EQ(mRender.kTuning.mOvercookScaleX, 20);
+    mRender.mIsDirty = false;
+    EXPECT_THROW(mRender.applyTuning(JsonTree::parse(R"({"H2ODistort": {"Faint": "dim"}})")),
+                 ExcNonConvertible);
+    EXPECT_FALSE(mRender.mIsDirty);
 }

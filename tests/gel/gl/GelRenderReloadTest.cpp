@@ -150,3 +150,19 @@ TEST_F(GelRenderReload, ReleasedRendererIsNeverCalledBack) {
     EXPECT_EQ(registered, 6u);
     EXPECT_EQ(mWatch->getNumRegistrations(), 0u);
 }
+
+TEST_F(GelRenderReload, SharedVertexFileRebuildsOnlyThePairRegisteredLast) {
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    const gl::GlslProgRef blur5 = r->mBlur5Prog, blur13 = r->mBlur13Prog, warp = r->mWarpProg;
+    write("shaders/passthrough.vert", [&] {
+        std::ifstream in(mFolder / "shaders" / "passthrough.vert");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    mWatch->scanFiles();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r->mBlur5Prog, blur5);
+    EXPECT_EQ(r->mBlur13Prog, blur13);
+    ASSERT_TRUE(r->mWarpProg);
+    EXPECT_NE(r->mWarpProg, warp);
+}
