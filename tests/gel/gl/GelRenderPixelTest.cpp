@@ -146,6 +146,26 @@ TEST_F(GelRenderPixels, BlurSevenMatchesTheFiveTapFallback) {
     EXPECT_LT(pixelAt(wide, 70, 65).r, 0.99f);
 }
 
+TEST_F(GelRenderPixels, BlurKernelsAreBinomial) {
+    // A one-pixel line spreads across into the binomial weights of 4, 8 or 12 steps.
+    const std::vector<std::vector<int>> rows = {{1, 4, 6, 4, 1},
+                                                {1, 8, 28, 56, 70, 56, 28, 8, 1},
+                                                {1, 12, 66, 220, 495, 792, 924, 792, 495, 220, 66, 12, 1}};
+    for (int radius = 1; radius <= 3; ++radius) {
+        Band b = band(Rectf(100, 30, 101, 130), 1);
+        b.mBlur = radius;
+        Surface8u img = renderBands({b});
+        const std::vector<int>& w = rows[size_t(radius - 1)];
+        const float total = float(1 << (4 * radius));
+        const int half = 2 * radius;
+        for (int i = -half - 1; i <= half + 1; ++i) {
+            float want = std::abs(i) > half ? 0 : float(w[size_t(i + half)]) / total;
+            EXPECT_NEAR(pixelAt(img, 100 + i, 80).r, want, 1.5f / 255)
+                << "radius " << radius << " offset " << i;
+        }
+    }
+}
+
 TEST_F(GelRenderPixels, BlurIsSymmetricAndKeepsTheSum) {
     Band b = band(Rectf(60, 60, 120, 80), 1);
     b.mBlur = 5;
