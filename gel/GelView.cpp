@@ -1,0 +1,200 @@
+#include "gel/GelView.h"
+
+#include "gel/ReverseSolver.h"
+#include "model/Config.h"
+#include "ui/ButtonView.h"
+#include "ui/Layout.h"
+#include "ui/ViewCollection.h"
+
+namespace velmor {
+
+GelView::GelView() : mLoupeOnHover(kConfig.mEnableLoupeOnHover) {
+    mMicrotubeIcon = kLayout.uiImage("microtube1500ul.png");
+}
+
+GelView::~GelView() = default;
+
+void GelView::setup(std::shared_ptr<Gel> gel) {
+    setGel(std::move(gel));
+    mSettingsButton = std::make_shared<ButtonView>();
+    int scale = 1;
+    auto image = kLayout.uiImage("settings.png", &scale);
+    mSettingsButton->setup(image, scale);
+    // The button is this view's child, but the collection may keep it a moment longer: it must
+    // neither own the gel view nor reach it once gone.
+    std::weak_ptr<GelView> weakSelf = std::dynamic_pointer_cast<GelView>(shared_from_this());
+    mSettingsButton->mClickFunction = [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->toggleSettingsView();
+    };
+    mSettingsButton->setParent(shared_from_this());
+    layout();
+}
+
+void GelView::setGel(std::shared_ptr<Gel> gel) {
+    mSelection->clear();
+    selectMicrotube(-1);
+    const bool hadGel = mGel != nullptr;
+    const glm::vec2 oldCenter = mFrame.getCenter();
+    mGel = std::move(gel);
+    if (!mGel)
+        return;
+    const Rectf rect(0, 0, mGel->mGelSize.x, mGel->mGelSize.y);
+    setBounds(rect);
+    Rectf frame = rect;
+    if (hadGel)
+        frame.offsetCenterTo(oldCenter);
+    setFrame(frame);
+    refreshAfterBandChange();
+}
+
+void GelView::setFrame(Rectf frame) {
+    View::setFrame(frame);
+    layout();
+}
+
+void GelView::setBounds(Rectf bounds) {
+    View::setBounds(bounds);
+    layout();
+}
+
+void GelView::layout() {
+    if (!mSettingsButton)
+        return;
+    const glm::vec2 size = mSettingsButton->mFrame.getSize();
+    glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
+    if (kLayout.mSettingsButtonBesideGel)
+        ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
+    mSettingsButton->setFrame(Rectf(ul, ul + size));
+}
+
+void GelView::resize() {
+    if (mLayoutFunction)
+        mLayoutFunction(*this);
+}
+
+std::shared_ptr<Sample> GelView::getSample(int lane) const {
+    if (!mGel || lane < 0 || lane >= int(mGel->mSamples.size()))
+        return nullptr;
+    return mGel->mSamples[size_t(lane)];
+}
+
+void GelView::setSample(int lane, std::shared_ptr<Sample> sample) {
+    if (!mGel || lane < 0 || lane >= int(mGel->mSamples.size()))
+        return;
+    mGel->setSample(sample, lane);
+    sampleDidChange(sample);
+}
+
+void GelView::sampleDidChange(std::shared_ptr<Sample> sample) {
+    // An emptied lane already lost its bands; there is nothing to recompute from.
+    if (mGel && sample)
+        mGel->syncBandsToSample(sample);
+    refreshAfterBandChange();
+}
+
+void GelView::gelDidChange() {
+    refreshAfterBandChange();
+}
+
+void GelView::samplesChanged() {
+    if (mGel)
+        mGel->syncBandsToSamples();
+    refreshAfterBandChange();
+}
+
+void GelView::refreshAfterBandChange() {
+    // Pinned and hover loupes re-sample here, and the renderer takes the new bands.
+}
+
+void GelView::selectMicrotube(int lane) {
+    if (!mGel || lane < 0 || lane >= mGel->mNumLanes)
+        lane = -1;
+    if (lane == mSelectedMicrotube)
+        return;
+    mSelectedMicrotube = lane;
+}
+
+void GelView::toggleSettingsView() {
+    mSelection->clear();
+    selectMicrotube(-1);
+    layout();
+}
+
+void GelView::enableLoupeOnHover(bool on) {
+    mLoupeOnHover = on;
+}
+
+bool GelView::isHoverLoupeWanted() const {
+    const bool pointerHere = mHasRollover || (mHasMouseDown && kConfig.mHoverLoupeWhileMouseDown);
+    const unsigned modifiers = mModifierKeysFunction ? mModifierKeysFunction() : 0u;
+    const bool asked = mLoupeOnHover || (modifiers & kCommandDown);
+    const glm::vec2 mouse = transformPoint(getRootToParentMatrix(), getMouseLoc());
+    return pointerHere && asked && mFrame.contains(mouse) && numLanes() > 0;
+}
+
+int GelView::numLanes() const {
+    return mGel ? mGel->mNumLanes : 0;
+}
+
+microtube::Metrics GelView::tubeMetrics() const {
+    microtube::Metrics m;
+    m.mGap = kLayout.mMicrotubeGap;
+    m.mMaxLift = kLayout.mMicrotubeMaxLift;
+    m.mMaxHalfWidth = kLayout.mMicrotubeMaxHalfWidth;
+    m.mTabMaxInset = kLayout.mMicrotubeTabMaxInset;
+    m.mIconMaxInset = kLayout.mMicrotubeIconMaxInset;
+    return m;
+}
+
+int GelView::pickLane(glm::vec2 parentPoint) const {
+    if (!mGel)
+        return -1;
+    return microtube::pickLane(mFrame, mBounds, mGel->mLaneWidth, mGel->mNumLanes, parentPoint);
+}
+
+int GelView::pickMicrotube(glm::vec2 p) const {
+    return microtube::pick(mBounds, numLanes(), p, tubeMetrics());
+}
+
+std::vector<Band> GelView::pickBands(glm::vec2 p) const {
+    std::vector<Band> hits;
+    if (!mGel)
+        return hits;
+    for (const Band& b : mGel->mBands)
+        if (b.mUIRect.contains(p))
+            hits.push_back(b);
+    return hits;
+}
+
+bool GelView::pick(glm::vec2 parentPoint) const {
+    if (mFrame.contains(parentPoint))
+        return true;
+    if (!mGel)
+        return false;
+    return pickMicrotube(transformPoint(getRectMappingAsMatrix(mFrame, mBounds), parentPoint)) != -1;
+}
+
+Rectf GelView::calcMicrotubeRect(int lane) const {
+    return microtube::tubeRect(mBounds, std::max(numLanes(), 1), lane, tubeMetrics());
+}
+
+int GelView::solveBasePairForY(int y, Sample sample, int frag, int lane, int multimer,
+                               GelSim::Context context, std::map<int, int>* cache) const {
+    if (!mGel)
+        return 1;
+    return velmor::solveBasePairForY(*mGel, y, std::move(sample), frag, lane, multimer, context, cache,
+                                     kConfig.mReverseSolverMaxIterations);
+}
+
+void GelView::tick(float /*dt*/) {
+    // The gel's time moves only through Gel::setTime; ticks never advance it.
+    // The selected fragment's lane becomes the selected lane, so a fragment selected elsewhere
+    // or moved to another lane brings its lane along.
+    if (mSelection->mSample)
+        selectMicrotube(mGel ? mGel->getLaneForSample(mSelection->mSample) : -1);
+    if (mCollection && !mCollection->mRolloverView)
+        mRollover->clear();
+}
+
+} // namespace velmor

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "gel/MicrotubeGeometry.h"
+#include "model/Band.h"
+#include "model/Gel.h"
+#include "model/Sample.h"
+#include "model/SampleFragRef.h"
+#include "ui/View.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace velmor {
+
+class ButtonView;
+namespace gl {
+class Texture2d;
+}
+
+// The interactive picture of one gel: lane tubes on top of the black slab, the bands, the
+// wells and the focus frames of the selected and hovered fragment, plus the gel settings
+// button. Its bounds are the gel's own space, (0, 0) to the gel's size; its frame is where that
+// sits in the window. Every edit of a sample or of the gel ends in one of its refresh calls.
+class GelView : public View {
+public:
+    // The gesture chosen at the last press; values as stored.
+    enum class DragMode { None = 0, Band = 1, NewLoupe = 2, Sample = 3, MoveView = 4 };
+
+    std::function<void(GelView&)> mLayoutFunction;
+    std::shared_ptr<Gel> mGel;
+    DragMode mDragMode = DragMode::None;
+    // The selected lane, -1 for none.
+    int mSelectedMicrotube = -1;
+    // Gesture state: the lane hit by the last press and the selection at that time.
+    int mMouseDownMicrotube = -1;
+    int mMouseDownSelectedMicrotube = -1;
+    std::shared_ptr<Sample> mDragSample;
+    Band mMouseDownBand;
+    Band mDragBand;
+    int mDragTempLane = -1;
+    std::shared_ptr<gl::Texture2d> mMicrotubeIcon;
+    // Shared with every view that shows a fragment, so a selection or hover shows everywhere.
+    std::shared_ptr<SampleFragRef> mSelection = std::make_shared<SampleFragRef>();
+    std::shared_ptr<SampleFragRef> mRollover = std::make_shared<SampleFragRef>();
+    std::shared_ptr<ButtonView> mSettingsButton;
+    bool mLoupeOnHover;
+    // The keyboard modifiers held now (event bits); the application installs it. Unset means
+    // none held.
+    std::function<unsigned()> mModifierKeysFunction;
+
+    GelView();
+    ~GelView() override;
+
+    // setGel, then the settings button.
+    void setup(std::shared_ptr<Gel> gel);
+    // Shows another gel (null: nothing is drawn or picked); the frame keeps its centre.
+    void setGel(std::shared_ptr<Gel> gel);
+
+    void setFrame(Rectf frame) override;
+    void setBounds(Rectf bounds) override;
+    // Places the settings button under (or beside) the gel.
+    void layout();
+    void resize() override;
+
+    // The lane's sample; null outside the gel's lane vector or without a gel.
+    std::shared_ptr<Sample> getSample(int lane) const;
+    // Puts a sample (or null) into a lane of the lane vector, then refreshes.
+    void setSample(int lane, std::shared_ptr<Sample> sample);
+
+    // One sample was edited: its lane's bands are recomputed, then the views refresh.
+    void sampleDidChange(std::shared_ptr<Sample> sample);
+    // The gel's bands were already recomputed by a Gel setter: the views refresh.
+    void gelDidChange();
+    // Every lane's bands are recomputed, then the views refresh.
+    void samplesChanged();
+
+    // Selects a lane (-1, or a lane outside the gel: none).
+    void selectMicrotube(int lane);
+    // The settings button's action.
+    void toggleSettingsView();
+    void enableLoupeOnHover(bool on);
+    // Whether the hover loupe belongs on screen now: the pointer rests over the gel (or holds
+    // the press, when configured), loupe-on-hover is on or Command is held, and the gel has
+    // lanes.
+    bool isHoverLoupeWanted() const;
+
+    // The lane under a point of the parent space; -1 outside the frame or without lanes.
+    int pickLane(glm::vec2 parentPoint) const;
+    // The lane whose tube hit area holds a bounds-space point; -1 for none.
+    int pickMicrotube(glm::vec2 p) const;
+    // Copies of every band whose picking rectangle holds a bounds-space point, in band order.
+    std::vector<Band> pickBands(glm::vec2 p) const;
+    // Inside the frame, or on a tube standing above it.
+    bool pick(glm::vec2 parentPoint) const override;
+
+    // The tube rectangle of a lane, in bounds space.
+    Rectf calcMicrotubeRect(int lane) const;
+    // The icon rectangle inside a tube rectangle.
+    Rectf calcMicrotubeIconRect(const Rectf& tube) const;
+
+    // Base pairs whose band top lies at y in a lane of this gel (see solveBasePairForY in
+    // ReverseSolver.h), with the configured iteration limit.
+    int solveBasePairForY(int y, Sample sample, int frag, int lane, int multimer, GelSim::Context context,
+                          std::map<int, int>* cache) const;
+
+    void tick(float dt) override;
+    void draw() override;
+    void drawMicrotubes() const;
+    void drawBands() const;
+    void drawBandFocus() const;
+    void drawDragMicrotube() const;
+    void drawReverseSolverTest();
+
+private:
+    // What every change ends in once the bands are up to date.
+    void refreshAfterBandChange();
+    microtube::Metrics tubeMetrics() const;
+    int numLanes() const;
+};
+
+} // namespace velmor

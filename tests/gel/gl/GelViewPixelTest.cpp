@@ -1,0 +1,108 @@
+#include "gel/GelView.h"
+#include "model/Config.h"
+#include "model/Gel.h"
+#include "platform/gfx/App.h"
+#include "platform/gfx/Draw.h"
+#include "platform/gfx/testing/AppHarness.h"
+#include "ui/ViewCollection.h"
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+// The gel view as the application shows it: a root view at (208, 124) on a white window.
+class GelViewApp : public App {
+public:
+    ViewCollection mCollection;
+    std::shared_ptr<Gel> mGel;
+    std::shared_ptr<GelView> mView;
+
+    void setup() override {
+        mGel = std::make_shared<Gel>();
+        mGel->setLayout(390, 520, 7, 20);
+        mView = std::make_shared<GelView>();
+        mView->setup(mGel);
+        mCollection.addView(mView);
+        mView->setFrame(Rectf(208, 124, 598, 644));
+    }
+    void draw() override {
+        gl::clear(ColorA::white());
+        mCollection.draw();
+    }
+};
+
+class GelViewPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHarness = std::make_unique<testing::AppHarness>(1.f);
+        mApp = &mHarness->launch<GelViewApp>([](App::Settings* s) {
+            s->setWindowSize(1365, 768);
+            s->window.msaaSamples = 0;
+        });
+    }
+
+    // The pixel under a point of the gel's own space.
+    glm::vec4 gelPixel(const Surface8u& s, glm::vec2 p) const {
+        const glm::ivec2 at(int(std::floor(p.x + 208.f)), int(std::floor(p.y + 124.f)));
+        return testing::AppHarness::pixel(s, at).toVec();
+    }
+
+    std::unique_ptr<testing::AppHarness> mHarness;
+    GelViewApp* mApp = nullptr;
+};
+
+float luminance(glm::vec4 c) {
+    return (c.r + c.g + c.b) / 3.f;
+}
+
+TEST_F(GelViewPixels, PlainBandsAppearWhereTheModelPutsThem) {
+    auto sample = std::make_shared<Sample>();
+    for (int bases : {500, 1500, 6000}) {
+        Sample::Fragment f;
+        f.mBases = bases;
+        f.mMass = 100.f;
+        sample->mFragments.push_back(f);
+    }
+    mApp->mView->setSample(2, sample);
+    mHarness->runFrames(1);
+    const Surface8u s = mHarness->readPixels();
+
+    ASSERT_EQ(mApp->mGel->mBands.size(), 3u);
+    for (const Band& b : mApp->mGel->mBands) {
+        // The band's body is lit...
+        EXPECT_GT(luminance(gelPixel(s, b.mRect.getCenter())), 0.3f) << b.mBases;
+        // ...and the gel beside it, in the neighbouring lane, is the black slab.
+        const glm::vec2 beside(b.mRect.getCenter().x + mApp->mGel->mLaneWidth, b.mRect.getCenter().y);
+        EXPECT_LT(luminance(gelPixel(s, beside)), 0.05f) << b.mBases;
+    }
+    // Bands of different sizes are apart: between the 500 and 1500 bp bodies the gel is dark.
+    const Band& small = mApp->mGel->mBands[0];
+    const Band& mid = mApp->mGel->mBands[1];
+    ASSERT_GT(small.mRect.y1, mid.mUIRect.y2 + 4.f);
+    EXPECT_LT(luminance(gelPixel(s, {small.mRect.getCenter().x, (mid.mUIRect.y2 + small.mUIRect.y1) / 2.f})),
+              0.05f);
+    // Outside the gel and the tubes the window stays white.
+    EXPECT_GT(luminance(testing::AppHarness::pixel(s, {100, 300}).toVec()), 0.99f);
+}
+
+TEST_F(GelViewPixels, TubesStandAboveTheGelAndTheSelectedOneIsBlue) {
+    mApp->mView->setSample(1, std::make_shared<Sample>());
+    mApp->mView->selectMicrotube(3);
+    mHarness->runFrames(1);
+    const Surface8u s = mHarness->readPixels();
+    // A tab's lower part, above the gel's top edge, beside the icon.
+    const Rectf tube3 = mApp->mView->calcMicrotubeRect(3);
+    const Rectf tube5 = mApp->mView->calcMicrotubeRect(5);
+    const glm::vec4 selected = gelPixel(s, {tube3.x1 + 2.f, -4.f});
+    const glm::vec4 plain = gelPixel(s, {tube5.x1 + 2.f, -4.f});
+    EXPECT_NEAR(selected.r, 161.f / 255.f, 2.f / 255.f);
+    EXPECT_NEAR(selected.b, 1.f, 2.f / 255.f);
+    EXPECT_NEAR(plain.r, 232.f / 255.f, 2.f / 255.f);
+    EXPECT_NEAR(plain.g, 242.f / 255.f, 2.f / 255.f);
+    // The slab hides the tabs below the gel's top edge.
+    EXPECT_LT(luminance(gelPixel(s, {tube5.getCenter().x, 2.f})), 0.05f);
+}
+
+} // namespace
+} // namespace velmor
