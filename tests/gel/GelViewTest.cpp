@@ -265,6 +265,15 @@ TEST_F(GelViewTest, SettingsButtonIsAChildUnderTheGel) {
     EXPECT_EQ(button->mFrame.getSize(), size);
 }
 
+TEST_F(GelViewTest, SettingsButtonBesideTheGelWhenTheStyleSaysSo) {
+    gLayout.mSettingsButtonBesideGel = true;
+    mView->layout();
+    gLayout.mSettingsButtonBesideGel = false;
+    const glm::vec2 size = mView->mSettingsButton->mFrame.getSize();
+    EXPECT_EQ(mView->mSettingsButton->mFrame.getUpperLeft(),
+              glm::vec2(390 + kLayout.mMargin / 2, 520 - size.y));
+}
+
 TEST_F(GelViewTest, SettingsButtonDeselectsTheLaneAndTheFragment) {
     auto a = dnaSample({1000});
     mView->setSample(2, a);
