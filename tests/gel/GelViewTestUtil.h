@@ -2,6 +2,7 @@
 
 #include "gel/GelView.h"
 #include "model/Gel.h"
+#include "platform/desktop/Assets.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "ui/ViewCollection.h"
 
@@ -33,6 +34,8 @@ inline std::shared_ptr<Gel> defaultGel() {
 class GelViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The build tree holds folders named "assets" of its own: look in the sources.
+        setAssetDirectories({VELMOR_SOURCE_DIR "/assets"});
         mView = std::make_shared<GelView>();
         mView->setup(mGel);
         mCollection.addView(mView);
@@ -41,6 +44,8 @@ protected:
 
     // A window point inside the gel, from a bounds-space point.
     static glm::vec2 window(glm::vec2 p) { return p + glm::vec2(208, 124); }
+
+    void TearDown() override { resetAssetDirectories(); }
 
     gl::RecordingBackend mRecorder;
     gl::ScopedBackend mBackend{mRecorder};

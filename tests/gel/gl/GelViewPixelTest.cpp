@@ -1,6 +1,7 @@
 #include "gel/GelView.h"
 #include "model/Config.h"
 #include "model/Gel.h"
+#include "platform/desktop/Assets.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/testing/AppHarness.h"
@@ -35,6 +36,8 @@ public:
 class GelViewPixels : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The build tree holds folders named "assets" of its own: look in the sources.
+        setAssetDirectories({VELMOR_SOURCE_DIR "/assets"});
         mHarness = std::make_unique<testing::AppHarness>(1.f);
         mApp = &mHarness->launch<GelViewApp>([](App::Settings* s) {
             s->setWindowSize(1365, 768);
@@ -46,6 +49,11 @@ protected:
     glm::vec4 gelPixel(const Surface8u& s, glm::vec2 p) const {
         const glm::ivec2 at(int(std::floor(p.x + 208.f)), int(std::floor(p.y + 124.f)));
         return testing::AppHarness::pixel(s, at).toVec();
+    }
+
+    void TearDown() override {
+        mHarness.reset();
+        resetAssetDirectories();
     }
 
     std::unique_ptr<testing::AppHarness> mHarness;
@@ -100,6 +108,15 @@ TEST_F(GelViewPixels, TubesStandAboveTheGelAndTheSelectedOneIsBlue) {
     EXPECT_NEAR(selected.b, 1.f, 2.f / 255.f);
     EXPECT_NEAR(plain.r, 232.f / 255.f, 2.f / 255.f);
     EXPECT_NEAR(plain.g, 242.f / 255.f, 2.f / 255.f);
+    // The occupied tube shows its icon (the liquid near its foot), the empty one its tab only.
+    const Rectf icon1 = mApp->mView->calcMicrotubeIconRect(mApp->mView->calcMicrotubeRect(1));
+    const Rectf icon5 = mApp->mView->calcMicrotubeIconRect(tube5);
+    ASSERT_TRUE(mApp->mView->mMicrotubeIcon);
+    const float footY = icon1.y2 - 0.12f * icon1.getHeight();
+    const glm::vec4 liquid = gelPixel(s, {icon1.getCenter().x, footY});
+    const glm::vec4 emptyTube = gelPixel(s, {icon5.getCenter().x, footY});
+    EXPECT_GT(std::abs(liquid.r - 232.f / 255.f) + std::abs(liquid.g - 242.f / 255.f), 0.1f);
+    EXPECT_NEAR(emptyTube.r, 232.f / 255.f, 2.f / 255.f);
     // The slab hides the tabs below the gel's top edge.
     EXPECT_LT(luminance(gelPixel(s, {tube5.getCenter().x, 2.f})), 0.05f);
 }
