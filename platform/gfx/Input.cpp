@@ -191,6 +191,9 @@ void InputTranslator::emitMouse(InputEvent::Type type, unsigned initiator) {
 
 void InputTranslator::cursorPos(double x, double y) {
     flushPendingKey();
+    if (mCursorPixels == glm::dvec2(x, y))
+        return; // no motion
+    mCursorPixels = glm::dvec2(x, y);
     mMousePos = toPoints(x, y);
     emitMouse(mPressedButton ? InputEvent::Type::MouseDrag : InputEvent::Type::MouseMove, 0);
 }

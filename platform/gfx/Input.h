@@ -67,6 +67,7 @@ private:
     std::array<bool, kNumMods> mHeld{};
     unsigned mPressedButton = 0;
     glm::ivec2 mMousePos{0, 0};
+    std::optional<glm::dvec2> mCursorPixels;
     std::optional<KeyEvent> mPendingKey;
     std::vector<InputEvent> mEvents;
 };

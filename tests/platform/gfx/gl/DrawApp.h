@@ -25,7 +25,7 @@ public:
 class DrawFixture : public ::testing::Test {
 protected:
     Surface8u drawFrame(const std::function<void()>& fn, glm::ivec2 size = {64, 48}, float scale = 1) {
-        mHarness = std::make_unique<testing::AppHarness>(scale);
+        mHarness = std::make_unique<velmor::testing::AppHarness>(scale);
         auto& app = mHarness->launch<DrawApp>([size](App::Settings* s) {
             s->setWindowSize(size.x, size.y);
             s->window.msaaSamples = 0;
@@ -35,12 +35,12 @@ protected:
         return mHarness->readPixels();
     }
 
-    static glm::vec4 px(const Surface8u& s, int x, int y) {
-        return testing::AppHarness::pixel(s, {x, y}).toVec();
-    }
-
-    std::unique_ptr<testing::AppHarness> mHarness;
+    std::unique_ptr<velmor::testing::AppHarness> mHarness;
 };
+
+inline glm::vec4 px(const Surface8u& s, int x, int y) {
+    return velmor::testing::AppHarness::pixel(s, {x, y}).toVec();
+}
 
 // Colour channels within one step of 8 bits. The window's alpha is not compared: blending
 // writes it too, and nothing shows it.

@@ -1,0 +1,145 @@
+#include "DrawApp.h"
+
+#include "platform/gfx/Fbo.h"
+#include "platform/gfx/GlContext.h"
+#include "platform/gfx/ImageIo.h"
+#include "platform/gfx/Texture.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+// Four solid quadrants: red, green on top; blue, white below.
+Surface8u quadrants(int w, int h, bool alpha) {
+    Surface8u s(w, h, alpha);
+    const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = s.pixel(x, y);
+            std::copy_n(colours[(y * 2 / h) * 2 + x * 2 / w], 3, p);
+            if (alpha)
+                p[3] = 255;
+        }
+    return s;
+}
+
+std::vector<uint8_t> encodePng(const Surface8u& s) {
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, s.getWidth(), s.getHeight(), s.getChannels(), s.getData(), int(s.getRowBytes()));
+    return out;
+}
+
+// Quadrant centres of a 64 x 48 window covered by a quadrant picture.
+void expectUpright(const Surface8u& s) {
+    EXPECT_TRUE(near(px(s, 16, 12), kRed));
+    EXPECT_TRUE(near(px(s, 48, 12), kGreen));
+    EXPECT_TRUE(near(px(s, 16, 36), kBlue));
+    EXPECT_TRUE(near(px(s, 48, 36), kWhite));
+}
+
+} // namespace
+
+class Textures : public DrawFixture {};
+
+TEST_F(Textures, DecodedImageDrawsUpright) {
+    for (bool alpha : {false, true}) {
+        std::vector<uint8_t> png = encodePng(quadrants(64, 48, alpha));
+        Surface8u decoded = loadImage(png.data(), png.size());
+        ASSERT_EQ(decoded.hasAlpha(), alpha);
+        Surface8u s = drawFrame([&] {
+            auto tex = gl::Texture2d::create(decoded);
+            EXPECT_TRUE(tex->isTopDown());
+            EXPECT_NE(tex->getId(), 0u);
+            gl::draw(tex, Rectf(0, 0, 64, 48));
+        });
+        expectUpright(s);
+    }
+}
+
+TEST_F(Textures, AreaOfATextureAtItsPixelSize) {
+    Surface8u s = drawFrame([&] {
+        auto tex = gl::Texture2d::create(quadrants(64, 48, true));
+        // The top-right quadrant (green) at its own size, then the whole picture scaled down.
+        gl::draw(tex, Rectf(32, 0, 64, 24), Rectf(0, 0, 32, 24));
+        gl::draw(tex, Rectf(32, 24, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 16, 12), kGreen));
+    EXPECT_TRUE(near(px(s, 40, 30), kRed));
+    EXPECT_TRUE(near(px(s, 56, 42), kWhite));
+}
+
+TEST_F(Textures, TintedByTheCurrentColour) {
+    Surface8u white(4, 4, true);
+    std::fill_n(white.getData(), 4 * 4 * 4, uint8_t(255));
+    Surface8u s = drawFrame([&] {
+        gl::color(Color(1, 0.5f, 0));
+        gl::draw(gl::Texture2d::create(white), Rectf(0, 0, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 30, 30), {1, 0.5f, 0, 1}, 3.f / 255));
+}
+
+TEST_F(Textures, FboColourTextureDrawsUpright) {
+    Surface8u s = drawFrame([] {
+        auto fbo = gl::Fbo::create(64, 48);
+        ASSERT_TRUE(fbo->isComplete());
+        EXPECT_FALSE(fbo->getColorTexture()->isTopDown());
+        {
+            gl::ScopedFramebuffer target(fbo);
+            gl::ScopedViewport vp({0, 0}, fbo->getSize());
+            gl::ScopedMatrices m;
+            gl::setMatricesWindow(fbo->getSize());
+            gl::clear(ColorA(0, 0, 1, 1)); // bottom half stays blue
+            gl::color(Color(1, 0, 0));
+            gl::drawSolidRect(Rectf(0, 0, 64, 24)); // top half red
+        }
+        gl::color(Color::white());
+        gl::draw(fbo->getColorTexture(), Rectf(0, 0, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 32, 5), kRed));
+    EXPECT_TRUE(near(px(s, 32, 42), kBlue));
+}
+
+TEST_F(Textures, UpdateReplacesPixelsAndChecksSize) {
+    Surface8u s = drawFrame([] {
+        Surface8u red(2, 2, false);
+        for (int i = 0; i < 4; ++i)
+            red.getData()[i * 3] = 255;
+        auto tex = gl::Texture2d::create(quadrants(2, 2, false), gl::Texture2d::Format().mipmap());
+        tex->update(red);
+        EXPECT_THROW(tex->update(Surface8u(3, 2, false)), gl::TextureException);
+        EXPECT_THROW(tex->update(Surface8u(2, 2, true)), gl::TextureException);
+        gl::draw(tex, Rectf(0, 0, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 48, 36), kRed));
+}
+
+TEST_F(Textures, IncompleteFboIsReportedAndIgnored) {
+    unsigned errorsBefore = gl::detail::errorCount();
+    Surface8u s = drawFrame([] {
+        for (auto fbo : {gl::Fbo::create(0, 10), gl::Fbo::create(1 << 20, 4)}) {
+            EXPECT_FALSE(fbo->isComplete());
+            EXPECT_NE(fbo->getStatus(), "complete");
+            EXPECT_EQ(fbo->getColorTexture(), nullptr);
+            gl::ScopedFramebuffer target(fbo);
+            gl::clear(ColorA(1, 0, 0, 1));
+            gl::drawSolidRect(Rectf(0, 0, 10, 10));
+        }
+        gl::color(Color(0, 1, 0));
+        gl::drawSolidRect(Rectf(0, 0, 8, 8)); // the window is bound again
+    });
+    EXPECT_TRUE(near(px(s, 4, 4), kGreen));
+    EXPECT_TRUE(near(px(s, 30, 30), kBlack));
+    EXPECT_EQ(gl::detail::errorCount(), errorsBefore);
+}
