@@ -1,7 +1,9 @@
 #include "gel/GelView.h"
 
+#include "gel/GelRender.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
+#include "platform/gfx/App.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
@@ -9,6 +11,8 @@
 namespace velmor {
 
 GelView::GelView() : mLoupeOnHover(kConfig.mEnableLoupeOnHover) {
+    if (kConfig.mEnableGelRender)
+        mGelRender = std::make_shared<GelRender>();
     mMicrotubeIcon = kLayout.uiImage("microtube1500ul.png");
 }
 
@@ -45,6 +49,7 @@ void GelView::setGel(std::shared_ptr<Gel> gel) {
     if (hadGel)
         frame.offsetCenterTo(oldCenter);
     setFrame(frame);
+    setupGelRender();
     refreshAfterBandChange();
 }
 
@@ -104,7 +109,37 @@ void GelView::samplesChanged() {
 }
 
 void GelView::refreshAfterBandChange() {
-    // Pinned and hover loupes re-sample here, and the renderer takes the new bands.
+    // Pinned and hover loupes re-sample here, before the renderer takes the new bands.
+    renderGel();
+}
+
+void GelView::setupGelRender() {
+    if (!mGelRender || !mGel)
+        return;
+    const float scale = kConfig.mEnableGelRenderHighDensity ? getWindowContentScale() : 1.f;
+    mGelRender->setup(glm::ivec2(int(mGel->mGelSize.x), int(mGel->mGelSize.y)), scale);
+}
+
+void GelView::renderGel() {
+    if (!mGelRender || !mGel)
+        return;
+    if (&mGelRender->mBands != &mGel->mBands)
+        mGelRender->mBands = mGel->mBands;
+    mGelRender->mGlobalWarp = mGel->getRenderGlobalWarp();
+    mGelRender->mIsDirty = true;
+    mGelRender->render();
+}
+
+void GelView::enableGelRender(bool on) {
+    if (bool(mGelRender) == on)
+        return;
+    if (!on) {
+        mGelRender.reset();
+        return;
+    }
+    mGelRender = std::make_shared<GelRender>();
+    setupGelRender();
+    renderGel();
 }
 
 void GelView::selectMicrotube(int lane) {
@@ -195,6 +230,9 @@ void GelView::tick(float /*dt*/) {
         selectMicrotube(mGel ? mGel->getLaneForSample(mSelection->mSample) : -1);
     if (mCollection && !mCollection->mRolloverView)
         mRollover->clear();
+    // A reloaded shader or render tuning only marks the renderer dirty.
+    if (mGelRender && mGelRender->mIsDirty)
+        mGelRender->render();
 }
 
 } // namespace velmor

@@ -15,6 +15,7 @@
 namespace velmor {
 
 class ButtonView;
+class GelRender;
 namespace gl {
 class Texture2d;
 }
@@ -46,6 +47,8 @@ public:
     std::shared_ptr<SampleFragRef> mRollover = std::make_shared<SampleFragRef>();
     std::shared_ptr<ButtonView> mSettingsButton;
     bool mLoupeOnHover;
+    // The realistic renderer; null means the plain band drawing.
+    std::shared_ptr<GelRender> mGelRender;
     // The keyboard modifiers held now (event bits); the application installs it. Unset means
     // none held.
     std::function<unsigned()> mModifierKeysFunction;
@@ -80,6 +83,9 @@ public:
     void selectMicrotube(int lane);
     // The settings button's action.
     void toggleSettingsView();
+    // Switches the realistic renderer on (rendering at once) or off (plain bands from the next
+    // frame).
+    void enableGelRender(bool on);
     void enableLoupeOnHover(bool on);
     // Whether the hover loupe belongs on screen now: the pointer rests over the gel (or holds
     // the press, when configured), loupe-on-hover is on or Command is held, and the gel has
@@ -109,6 +115,8 @@ public:
     void draw() override;
     void drawMicrotubes() const;
     void drawBands() const;
+    // The renderer's composite image over the gel, at its size in points.
+    void drawGelImage() const;
     void drawBandFocus() const;
     void drawDragMicrotube() const;
     void drawReverseSolverTest();
@@ -116,6 +124,10 @@ public:
 private:
     // What every change ends in once the bands are up to date.
     void refreshAfterBandChange();
+    // Sizes the renderer to the gel.
+    void setupGelRender();
+    // Hands the bands and the global warp to the renderer and renders at once.
+    void renderGel();
     microtube::Metrics tubeMetrics() const;
     int numLanes() const;
 };

@@ -1,5 +1,6 @@
 #include "gel/GelView.h"
 
+#include "gel/GelRender.h"
 #include "gel/PlainBands.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
@@ -53,7 +54,10 @@ void GelView::draw() {
     gl::drawSolidRect(Rectf(0, 0, mGel->mGelSize.x, mGel->mGelSize.y));
     {
         gl::ScopedScissor scissor(getScissorLowerLeftForBounds(), getScissorSizeForBounds());
-        drawBands();
+        if (mGelRender)
+            drawGelImage();
+        else
+            drawBands();
         gl::color(0.8f, 0.8f, 0.8f, 0.8f);
         for (int lane = 0; lane < mGel->mNumLanes; ++lane)
             gl::drawStrokedRect(mGel->getWellBounds(lane));
@@ -62,6 +66,17 @@ void GelView::draw() {
     drawDragMicrotube();
     if (kConfig.mDrawReverseSolverTest)
         drawReverseSolverTest();
+}
+
+void GelView::drawGelImage() const {
+    // Nothing until the renderer has a target: no fallback to the plain bands.
+    const gl::FboRef& fbo = mGelRender->mCompositeFbo;
+    if (!fbo || !fbo->getColorTexture() || !(mGelRender->mScale > 0.f))
+        return;
+    const gl::Texture2dRef& tex = fbo->getColorTexture();
+    gl::ScopedColor white(1, 1, 1, 1);
+    gl::draw(tex, Rectf(0, 0, float(tex->getWidth()) / mGelRender->mScale,
+                        float(tex->getHeight()) / mGelRender->mScale));
 }
 
 void GelView::drawMicrotubes() const {

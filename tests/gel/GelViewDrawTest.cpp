@@ -1,5 +1,6 @@
 #include "GelViewTestUtil.h"
 
+#include "gel/GelRender.h"
 #include "gel/PlainBands.h"
 #include "platform/gfx/Texture.h"
 #include "ui/Layout.h"
@@ -15,6 +16,8 @@ protected:
     void SetUp() override {
         test::GelViewFixture::SetUp();
         mView->mMicrotubeIcon = gl::Texture2d::create(32, 32);
+        // The plain drawing unless a test switches the renderer back on.
+        mView->enableGelRender(false);
     }
 
     std::vector<gl::DrawRecord> drawView() {
@@ -188,6 +191,42 @@ TEST_F(GelViewDraw, DraggedTubeFollowsThePointerOffTheTubeRow) {
     mCollection.mMouseLoc = mCollection.mMouseDownLoc + glm::vec2(40, 200);
     drawView();
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);
+}
+
+TEST_F(GelViewDraw, RendererImageReplacesThePlainBands) {
+    mView->setSample(0, dnaSample({1000}));
+    mView->enableGelRender(true);
+    ASSERT_TRUE(mView->mGelRender);
+    ASSERT_TRUE(mView->mGelRender->mCompositeFbo);
+    drawView();
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::Mesh), 0u);
+    const auto textures = mRecorder.recordsOf(PrimitiveKind::Texture);
+    ASSERT_EQ(textures.size(), 2u); // the tube icon, then the gel image
+    EXPECT_EQ(textures[1].primitive.texture, mView->mGelRender->mCompositeFbo->getColorTexture());
+    EXPECT_EQ(textures[1].primitive.rect, Rectf(0, 0, 390, 520));
+    EXPECT_TRUE(sameColor(textures[1].color, ColorA(1, 1, 1, 1)));
+    EXPECT_TRUE(textures[1].scissor.enabled);
+}
+
+TEST_F(GelViewDraw, RendererImageAtTwiceTheDensityFillsTheGelInPoints) {
+    mView->enableGelRender(true);
+    mView->mGelRender->setup({390, 520}, 2.f);
+    ASSERT_EQ(mView->mGelRender->mCompositeFbo->getSize(), glm::ivec2(780, 1040));
+    drawView();
+    const auto textures = mRecorder.recordsOf(PrimitiveKind::Texture);
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(textures[0].primitive.rect, Rectf(0, 0, 390, 520));
+}
+
+TEST_F(GelViewDraw, RendererWithoutATargetShowsNoBands) {
+    mView->setSample(0, dnaSample({1000}));
+    mView->enableGelRender(true);
+    mView->mGelRender->mCompositeFbo = nullptr;
+    drawView();
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::Mesh), 0u);
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);     // the tube icon only
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::SolidRect), 1u);   // the slab
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::StrokedRect), 7u); // the wells
 }
 
 TEST_F(GelViewDraw, DrawLeavesTheColourAsItWas) {

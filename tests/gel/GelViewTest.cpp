@@ -1,5 +1,8 @@
 #include "GelViewTestUtil.h"
 
+#include "gel/GelRender.h"
+#include "model/Config.h"
+#include "platform/gfx/App.h"
 #include "platform/gfx/Texture.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
@@ -346,6 +349,104 @@ TEST_F(GelViewTest, SolverForwardsOverTheGelsLane) {
     const int y = int(band->mRect.y1);
     const int solved = mView->solveBasePairForY(y, *s, 0, 3, 1, mGel->getSimContext(*s), nullptr);
     EXPECT_NEAR(solved, 2500, 60);
+}
+
+} // namespace
+} // namespace velmor
+
+namespace velmor {
+namespace {
+
+using test::dnaSample;
+using GelViewRender = test::GelViewFixture;
+
+bool sameBands(const std::vector<Band>& a, const std::vector<Band>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].mLane != b[i].mLane || a[i].mFragment != b[i].mFragment || a[i].mRect != b[i].mRect)
+            return false;
+    return true;
+}
+
+TEST_F(GelViewRender, MadeAtConstructionAndSizedByEachGel) {
+    ASSERT_TRUE(mView->mGelRender);
+    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(390, 520));
+    EXPECT_FLOAT_EQ(mView->mGelRender->mScale, 1.f);
+    auto other = std::make_shared<Gel>();
+    other->setLayout(300, 400, 5, 20);
+    mView->setGel(other);
+    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(300, 400));
+}
+
+TEST_F(GelViewRender, HighDensityRendersAtTheContentScale) {
+    setWindowContentScaleOverride(2.f);
+    gConfig.mEnableGelRenderHighDensity = true;
+    mView->setGel(test::defaultGel());
+    gConfig.mEnableGelRenderHighDensity = false;
+    setWindowContentScaleOverride(0.f);
+    EXPECT_FLOAT_EQ(mView->mGelRender->mScale, 2.f);
+    EXPECT_EQ(mView->mGelRender->mPixelSize, glm::ivec2(780, 1040));
+}
+
+TEST_F(GelViewRender, EveryRefreshHandsOverTheBandsAndRendersAtOnce) {
+    auto s = dnaSample({1000, 4000});
+    mView->setSample(1, s);
+    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+
+    // A sample in no lane changes no bands but still re-renders them.
+    mView->mGelRender->mBands.clear();
+    mView->mGelRender->mIsDirty = true;
+    mView->sampleDidChange(dnaSample({300}));
+    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+
+    s->mFragments[0].mBases = 8000;
+    mView->samplesChanged();
+    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+}
+
+TEST_F(GelViewRender, GelDidChangeCarriesTheGlobalWarp) {
+    mGel->setBuffer(kBufferPresets[kBufferPresetH2O]);
+    mView->gelDidChange();
+    EXPECT_TRUE(mView->mGelRender->mGlobalWarp.mH2ODistort);
+    mGel->setBuffer(kBufferPresets[kBufferPresetTBE]);
+    mView->gelDidChange();
+    EXPECT_FALSE(mView->mGelRender->mGlobalWarp.mH2ODistort);
+}
+
+TEST_F(GelViewRender, EnableTwiceKeepsTheRendererOffThenOnRendersAgain) {
+    auto renderer = mView->mGelRender;
+    mView->enableGelRender(true);
+    EXPECT_EQ(mView->mGelRender, renderer);
+    mView->enableGelRender(false);
+    EXPECT_FALSE(mView->mGelRender);
+    mView->setSample(0, dnaSample({2000}));
+    mView->enableGelRender(true);
+    ASSERT_TRUE(mView->mGelRender);
+    EXPECT_NE(mView->mGelRender, renderer);
+    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(390, 520));
+    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+}
+
+TEST_F(GelViewRender, TickRendersOnlyWhenDirty) {
+    mView->mGelRender->mIsDirty = true;
+    mView->tick(0.1f);
+    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+}
+
+TEST(GelViewRenderConfig, NoRendererWhenTheConfigSaysSo) {
+    gl::RecordingBackend recorder;
+    gl::ScopedBackend backend(recorder);
+    gConfig.mEnableGelRender = false;
+    auto view = std::make_shared<GelView>();
+    gConfig.mEnableGelRender = true;
+    EXPECT_FALSE(view->mGelRender);
+    view->setup(test::defaultGel());
+    view->setSample(0, dnaSample({1000}));
+    EXPECT_FALSE(view->mGelRender);
 }
 
 } // namespace

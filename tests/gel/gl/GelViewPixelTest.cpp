@@ -1,6 +1,8 @@
+#include "gel/GelRender.h"
 #include "gel/GelView.h"
 #include "model/Config.h"
 #include "model/Gel.h"
+#include "platform/core/FileWatch.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
@@ -15,11 +17,15 @@ namespace {
 // The gel view as the application shows it: a root view at (208, 124) on a white window.
 class GelViewApp : public App {
 public:
+    FileWatch mWatch;
     ViewCollection mCollection;
     std::shared_ptr<Gel> mGel;
     std::shared_ptr<GelView> mView;
 
     void setup() override {
+        // The renderer loads the shipped shaders and tuning when the view receives its gel.
+        GelRender::sFileWatch = &mWatch;
+        GelRender::sReloadableFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
         mGel = std::make_shared<Gel>();
         mGel->setLayout(390, 520, 7, 20);
         mView = std::make_shared<GelView>();
@@ -53,6 +59,7 @@ protected:
 
     void TearDown() override {
         mHarness.reset();
+        GelRender::sFileWatch = nullptr;
         resetAssetDirectories();
     }
 
@@ -72,6 +79,7 @@ TEST_F(GelViewPixels, PlainBandsAppearWhereTheModelPutsThem) {
         f.mMass = 100.f;
         sample->mFragments.push_back(f);
     }
+    mApp->mView->enableGelRender(false);
     mApp->mView->setSample(2, sample);
     mHarness->runFrames(1);
     const Surface8u s = mHarness->readPixels();
@@ -92,6 +100,26 @@ TEST_F(GelViewPixels, PlainBandsAppearWhereTheModelPutsThem) {
               0.05f);
     // Outside the gel and the tubes the window stays white.
     EXPECT_GT(luminance(testing::AppHarness::pixel(s, {100, 300}).toVec()), 0.99f);
+}
+
+TEST_F(GelViewPixels, RealisticImageShowsTheBandsWhereTheModelPutsThem) {
+    ASSERT_TRUE(mApp->mView->mGelRender);
+    auto sample = std::make_shared<Sample>();
+    Sample::Fragment f;
+    f.mBases = 1500;
+    f.mMass = 100.f;
+    sample->mFragments.push_back(f);
+    mApp->mView->setSample(4, sample);
+    mHarness->runFrames(1);
+    const Surface8u s = mHarness->readPixels();
+    ASSERT_EQ(mApp->mGel->mBands.size(), 1u);
+    const Band& b = mApp->mGel->mBands[0];
+    EXPECT_GT(luminance(gelPixel(s, b.mRect.getCenter())), 0.3f);
+    const glm::vec2 beside(b.mRect.getCenter().x - 2.f * mApp->mGel->mLaneWidth, b.mRect.getCenter().y);
+    EXPECT_LT(luminance(gelPixel(s, beside)), 0.05f);
+    // The wells are drawn over the image.
+    const Rectf well = mApp->mGel->getWellBounds(0);
+    EXPECT_GT(luminance(gelPixel(s, {well.getCenter().x, well.y1})), 0.5f);
 }
 
 TEST_F(GelViewPixels, TubesStandAboveTheGelAndTheSelectedOneIsBlue) {
