@@ -3,12 +3,14 @@
 #include "model/Config.h"
 #include "model/Gel.h"
 #include "platform/core/FileWatch.h"
+#include "platform/core/XmlTree.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "ui/ViewCollection.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace velmor {
@@ -100,6 +102,30 @@ TEST_F(GelViewPixels, PlainBandsAppearWhereTheModelPutsThem) {
               0.05f);
     // Outside the gel and the tubes the window stays white.
     EXPECT_GT(luminance(testing::AppHarness::pixel(s, {100, 300}).toVec()), 0.99f);
+}
+
+TEST_F(GelViewPixels, LadderInLaneZeroWithTubeAndWells) {
+    mApp->mView->enableGelRender(false);
+    auto ladder = std::make_shared<Sample>(XmlTree::load(VELMOR_SOURCE_DIR "/assets/palette/1kbladder.xml"));
+    mApp->mView->setSample(0, ladder);
+    mHarness->runFrames(1);
+    const Surface8u s = mHarness->readPixels();
+    const std::vector<Band>& bands = mApp->mGel->mBands;
+    ASSERT_GE(bands.size(), 10u);
+    int lit = 0;
+    for (const Band& b : bands)
+        if (b.mDye < 0 && luminance(gelPixel(s, b.mRect.getCenter())) > 0.2f)
+            ++lit;
+    // Every DNA band of the ladder is visible where the model puts it.
+    EXPECT_EQ(lit, int(std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.mDye < 0; })));
+    // Lane 1 holds nothing: dark at the height of the ladder's bands.
+    EXPECT_LT(luminance(gelPixel(s, bands.back().mRect.getCenter() + glm::vec2(mApp->mGel->mLaneWidth, 0))),
+              0.05f);
+    // Every lane's well is drawn.
+    for (int lane = 0; lane < 7; ++lane) {
+        const Rectf well = mApp->mGel->getWellBounds(lane);
+        EXPECT_GT(luminance(gelPixel(s, {well.getCenter().x, well.y1})), 0.5f) << lane;
+    }
 }
 
 TEST_F(GelViewPixels, RealisticImageShowsTheBandsWhereTheModelPutsThem) {
