@@ -173,13 +173,7 @@ int GelView::numLanes() const {
 }
 
 microtube::Metrics GelView::tubeMetrics() const {
-    microtube::Metrics m;
-    m.mGap = kLayout.mMicrotubeGap;
-    m.mMaxLift = kLayout.mMicrotubeMaxLift;
-    m.mMaxHalfWidth = kLayout.mMicrotubeMaxHalfWidth;
-    m.mTabMaxInset = kLayout.mMicrotubeTabMaxInset;
-    m.mIconMaxInset = kLayout.mMicrotubeIconMaxInset;
-    return m;
+    return microtube::Metrics::fromLayout();
 }
 
 int GelView::pickLane(glm::vec2 parentPoint) const {

@@ -1,11 +1,23 @@
 #include "gel/MicrotubeGeometry.h"
 
 #include "platform/core/Numbers.h"
+#include "ui/Layout.h"
+#include "ui/View.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velmor::microtube {
+
+Metrics Metrics::fromLayout() {
+    Metrics m;
+    m.mGap = kLayout.mMicrotubeGap;
+    m.mMaxLift = kLayout.mMicrotubeMaxLift;
+    m.mMaxHalfWidth = kLayout.mMicrotubeMaxHalfWidth;
+    m.mTabMaxInset = kLayout.mMicrotubeTabMaxInset;
+    m.mIconMaxInset = kLayout.mMicrotubeIconMaxInset;
+    return m;
+}
 
 Rectf tubeRect(const Rectf& bounds, int numLanes, int lane, const Metrics& m) {
     const float w = bounds.getWidth() / float(numLanes);
@@ -44,8 +56,7 @@ Rectf iconRect(const Rectf& tube, glm::vec2 iconSize, const Metrics& m) {
     const float d = std::min(0.25f * tube.getWidth(), m.mIconMaxInset);
     const Rectf target(tube.x1 + d, tube.y1, tube.x2 - d, tube.y2);
     const Rectf fitted = Rectf(0, 0, iconSize.x, iconSize.y).getCenteredFit(target, true);
-    return Rectf(std::round(fitted.x1), std::round(fitted.y1), std::round(fitted.x1) + fitted.getWidth(),
-                 std::round(fitted.y1) + fitted.getHeight());
+    return snapToPixel(fitted);
 }
 
 int pickLane(const Rectf& frame, const Rectf& bounds, float laneWidth, int numLanes, glm::vec2 p) {

@@ -9,13 +9,16 @@
 // gestures and the lane sample view.
 namespace velmor::microtube {
 
-// The layout style's tube sizes, in points.
+// The tube sizes, in points.
 struct Metrics {
-    float mGap = 4;           // between neighbouring tubes
-    float mMaxLift = 6;       // how far a tube stands above the gel at most
-    float mMaxHalfWidth = 20; // tubes are at most this wide on each side of the lane's centre
-    float mTabMaxInset = 16;  // where the tab starts below the tube's top, at most
-    float mIconMaxInset = 10; // the icon's horizontal inset, at most
+    float mGap = 0;          // between neighbouring tubes
+    float mMaxLift = 0;      // how far a tube stands above the gel at most
+    float mMaxHalfWidth = 0; // tubes are at most this wide on each side of the lane's centre
+    float mTabMaxInset = 0;  // where the tab starts below the tube's top, at most
+    float mIconMaxInset = 0; // the icon's horizontal inset, at most
+
+    // The sizes of the layout style (kLayout).
+    static Metrics fromLayout();
 };
 
 // The tube rectangle of a lane over the gel's bounds (it stands above bounds.y1).

@@ -10,10 +10,13 @@ using namespace microtube;
 const Rectf kBounds(0, 0, 390, 520);
 constexpr int kLanes = 7;
 constexpr float kLaneWidth = 390.f / 7.f;
-const Metrics kMetrics;
+// Read when a test runs: the layout style is a global of another file.
+Metrics metrics() {
+    return Metrics::fromLayout();
+}
 
 TEST(MicrotubeGeometry, TubeOfLaneZeroOnTheDefaultGel) {
-    const Rectf tube = tubeRect(kBounds, kLanes, 0, kMetrics);
+    const Rectf tube = tubeRect(kBounds, kLanes, 0, metrics());
     const float cx = 0.5f * kLaneWidth;
     // Half width capped at 20, lifted by at most 6 above the square of side w - 4.
     EXPECT_FLOAT_EQ(tube.x1, cx - 20.f);
@@ -24,7 +27,7 @@ TEST(MicrotubeGeometry, TubeOfLaneZeroOnTheDefaultGel) {
 
 TEST(MicrotubeGeometry, NarrowLanesUseTheirOwnProportions) {
     // 20 lanes of 19.5: half width 0.4 w, lift 0.25 w.
-    const Rectf tube = tubeRect(kBounds, 20, 3, kMetrics);
+    const Rectf tube = tubeRect(kBounds, 20, 3, metrics());
     const float w = 19.5f;
     const float cx = 3.5f * w;
     EXPECT_FLOAT_EQ(tube.x1, cx - 0.4f * w);
@@ -33,25 +36,25 @@ TEST(MicrotubeGeometry, NarrowLanesUseTheirOwnProportions) {
 }
 
 TEST(MicrotubeGeometry, IconOfLaneZeroWithASquareIcon) {
-    const Rectf icon = iconRect(tubeRect(kBounds, kLanes, 0, kMetrics), {32, 32}, kMetrics);
+    const Rectf icon = iconRect(tubeRect(kBounds, kLanes, 0, metrics()), {32, 32}, metrics());
     EXPECT_EQ(icon, Rectf(18, -44, 38, -24));
     // Only the proportions count.
-    EXPECT_EQ(iconRect(tubeRect(kBounds, kLanes, 0, kMetrics), {64, 64}, kMetrics), icon);
+    EXPECT_EQ(iconRect(tubeRect(kBounds, kLanes, 0, metrics()), {64, 64}, metrics()), icon);
 }
 
 TEST(MicrotubeGeometry, TallIconFillsTheTubeHeight) {
-    const Rectf tube = tubeRect(kBounds, kLanes, 0, kMetrics);
-    const Rectf icon = iconRect(tube, {10, 100}, kMetrics);
+    const Rectf tube = tubeRect(kBounds, kLanes, 0, metrics());
+    const Rectf icon = iconRect(tube, {10, 100}, metrics());
     EXPECT_NEAR(icon.getHeight(), tube.getHeight(), 1e-4f);
     EXPECT_NEAR(icon.getCenter().x, tube.getCenter().x, 0.5f);
 }
 
 TEST(MicrotubeGeometry, TabStartsBelowTheTubeTopAndReachesTheGelBottom) {
-    const Rectf tube = tubeRect(kBounds, kLanes, 2, kMetrics);
-    const Rectf tab = tabRect(tube, kBounds, kMetrics);
+    const Rectf tube = tubeRect(kBounds, kLanes, 2, metrics());
+    const Rectf tab = tabRect(tube, kBounds, metrics());
     EXPECT_EQ(tab, Rectf(tube.x1, tube.y1 + 16.f, tube.x2, 520.f));
-    EXPECT_FLOAT_EQ(tabCornerRadius(kLaneWidth, kMetrics), 20.f);
-    EXPECT_FLOAT_EQ(tabCornerRadius(10.f, kMetrics), 4.f);
+    EXPECT_FLOAT_EQ(tabCornerRadius(kLaneWidth, metrics()), 20.f);
+    EXPECT_FLOAT_EQ(tabCornerRadius(10.f, metrics()), 4.f);
 }
 
 struct PickCase {
@@ -59,10 +62,14 @@ struct PickCase {
     int lane;
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << "(" << c.p.x << ", " << c.p.y << ") -> " << c.lane;
+}
+
 class TubePicking : public testing::TestWithParam<PickCase> {};
 
 TEST_P(TubePicking, HitAreaIncludesEdgesAndTheGapUnderTheTube) {
-    EXPECT_EQ(pick(kBounds, kLanes, GetParam().p, kMetrics), GetParam().lane);
+    EXPECT_EQ(pick(kBounds, kLanes, GetParam().p, metrics()), GetParam().lane);
 }
 
 const float kTop = -8.f - (kLaneWidth - 4.f);
@@ -82,13 +89,17 @@ INSTANTIATE_TEST_SUITE_P(DefaultGel, TubePicking,
                                          PickCase{{-1, -30}, -1}));
 
 TEST(MicrotubeGeometry, NoLanesNoTubes) {
-    EXPECT_EQ(pick(kBounds, 0, {kCx0, -30}, kMetrics), -1);
+    EXPECT_EQ(pick(kBounds, 0, {kCx0, -30}, metrics()), -1);
 }
 
 struct LaneCase {
     glm::vec2 p;
     int lane;
 };
+
+void PrintTo(const LaneCase& c, std::ostream* os) {
+    *os << "(" << c.p.x << ", " << c.p.y << ") -> " << c.lane;
+}
 
 class LanePicking : public testing::TestWithParam<LaneCase> {};
 
