@@ -1,0 +1,238 @@
+#include "app/VelmorApp.h"
+
+#include "app/AppPlacement.h"
+#include "gel/GelRender.h"
+#include "gel/GelView.h"
+#include "model/Config.h"
+#include "model/Gel.h"
+#include "model/GelSimTuning.h"
+#include "model/Sample.h"
+#include "platform/core/JsonTree.h"
+#include "platform/desktop/Assets.h"
+#include "platform/desktop/UrlOpener.h"
+#include "platform/gfx/State.h"
+#include "platform/text/TextureFont.h"
+#include "sample/MolecularSim.h"
+#include "ui/ButtonView.h"
+#include "ui/Layout.h"
+#include "ui/UIFont.h"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+namespace velmor {
+
+VelmorApp* VelmorApp::mInstance = nullptr;
+
+namespace {
+
+std::filesystem::path toStdPath(const boost::filesystem::path& p) {
+    return std::filesystem::path(p.string());
+}
+
+// Key codes of the Command shortcuts (lower-case letters).
+constexpr int kKeyL = 'l';
+
+} // namespace
+
+VelmorApp::VelmorApp() {
+    mInstance = this;
+    mFileWatch.setInterval(1.f);
+}
+
+VelmorApp::~VelmorApp() {
+    // Nothing below the application may reach it, its fonts or its watcher any more.
+    setUIFontProvider({});
+    GelRender::sFileWatch = nullptr;
+    mInstance = nullptr;
+}
+
+void VelmorApp::prepareSettings(Settings* settings) {
+    settings->setResizable(kConfig.mEnableWindowResize);
+    settings->setHighDensityDisplayEnabled(kConfig.mEnableHighDensityDisplay);
+}
+
+std::shared_ptr<gl::TextureFont> VelmorApp::getUIFont(int scale, int* outScale) const {
+    int fontScale = scale == 2 ? 2 : 1;
+    if (outScale)
+        *outScale = fontScale;
+    return fontScale == 2 ? mUIFont2x : mUIFont;
+}
+
+std::filesystem::path VelmorApp::calcOverloadedAssetPath() const {
+    if (const char* root = std::getenv("VELMORSRCROOT"))
+        return std::filesystem::path(root) / ".." / "assets";
+    const auto& dirs = getAssetDirectories();
+    if (dirs.empty()) {
+        std::cerr << "Failed to find any asset directories" << std::endl;
+        return {};
+    }
+    return toStdPath(dirs.front());
+}
+
+void VelmorApp::setup() {
+    mOverloadedAssetPath = calcOverloadedAssetPath();
+    // The gel renderer, made with the gel view below, registers its files at once.
+    GelRender::sFileWatch = &mFileWatch;
+    GelRender::sReloadableFolder = mOverloadedAssetPath;
+    setWindowSize(int(kLayout.mWindowSize.x), int(kLayout.mWindowSize.y));
+    makeGel();
+    makeSettingsBtn();
+    makeHelpBtn();
+    makeFonts();
+    registerTuningFiles();
+}
+
+void VelmorApp::makeGel() {
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(kLayout.mGelSize.x, kLayout.mGelSize.y, kLayout.mGelNumLanes, kLayout.mGelYMargin);
+    mGelView = std::make_shared<GelView>();
+    mGelView->mModifierKeysFunction = [this] { return unsigned(mModifierKeys); };
+    mGelView->setup(gel);
+    mViews.addView(mGelView);
+    mGelView->mLayoutFunction = [](GelView& view) {
+        Rectf frame = view.mFrame;
+        frame.moveULTo(calcGelViewPos(glm::vec2(velmor::getWindowSize())));
+        view.setFrame(frame);
+    };
+    mGelView->mLayoutFunction(*mGelView);
+    loadLadder();
+}
+
+void VelmorApp::loadLadder() {
+    try {
+        boost::filesystem::path palette = getAssetPath("palette");
+        std::filesystem::path path =
+            palette.empty() ? std::filesystem::path("1kbladder.xml") : toStdPath(palette / "1kbladder.xml");
+        std::shared_ptr<Sample> sample;
+        load(path, nullptr, &sample);
+        mGelView->mGel->setSample(sample, 0);
+        mGelView->gelDidChange();
+    } catch (const std::exception&) {
+        std::cerr << "ERROR loading 1kb ladder" << std::endl;
+    }
+}
+
+void VelmorApp::makeSettingsBtn() {
+    int scale = 1;
+    auto image = kLayout.uiImage("settings.png", &scale);
+    mSettingsButton = std::make_shared<ButtonView>();
+    mSettingsButton->setup(image, scale);
+    // The pop-up it opens and closes comes with the settings pop-up itself.
+    mViews.addView(mSettingsButton);
+    mSettingsButton->mLayoutFunction = [](ButtonView& button) {
+        button.setFrame(calcSettingsButtonFrame(glm::vec2(velmor::getWindowSize()), button.mFrame.getSize()));
+    };
+    mSettingsButton->mLayoutFunction(*mSettingsButton);
+}
+
+void VelmorApp::makeHelpBtn() {
+    // The guide ships in the asset folder; keep the compiled-in URL when it is not found.
+    boost::filesystem::path guide = getAssetPath("help/index.html");
+    if (!guide.empty())
+        gConfig.mHelpURL = fileURLFromPath(guide.string());
+    int scale = 1;
+    auto image = kLayout.uiImage("help.png", &scale);
+    mHelpButton = std::make_shared<ButtonView>();
+    mHelpButton->setup(image, scale);
+    mHelpButton->mClickFunction = [this] { openHelpPage(); };
+    mViews.addView(mHelpButton);
+    mHelpButton->mLayoutFunction = [](ButtonView& button) {
+        button.setFrame(calcHelpButtonFrame(glm::vec2(velmor::getWindowSize()), button.mFrame.getSize()));
+    };
+    mHelpButton->mLayoutFunction(*mHelpButton);
+}
+
+void VelmorApp::openHelpPage() const {
+    openUrl(kConfig.mHelpURL);
+}
+
+void VelmorApp::makeFonts() {
+    mUIFont = gl::TextureFont::create(Font(kLayout.mUIFontName, float(kLayout.mUIFontSize)));
+    mUIFont2x = gl::TextureFont::create(Font(kLayout.mUIFontName, float(2 * kLayout.mUIFontSize)));
+    setUIFontProvider([this](int scale, int* outScale) { return getUIFont(scale, outScale); });
+}
+
+void VelmorApp::registerTuningFiles() {
+    std::filesystem::path tuning = mOverloadedAssetPath / "tuning";
+    mFileWatch.loadJson(tuning / "molecular-sim.json", mWatchToken,
+                        [](JsonTree tree) { MolecularSim::gTuning.load(tree); });
+    mFileWatch.loadJson(tuning / "gel-sim.json", mWatchToken, [this](JsonTree tree) {
+        GelSim::gTuning.load(tree);
+        if (std::shared_ptr<GelView> gelView = mGelView) {
+            if (gelView->mGel)
+                gelView->mGel->syncBandsToSamples();
+            gelView->gelDidChange();
+        }
+    });
+}
+
+void VelmorApp::update() {
+    mFileWatch.update();
+    // A fixed step: the animation advances the same per frame whatever the frame rate.
+    mViews.tick(0.1f);
+    // The settings pop-up this flag closes comes with the pop-up itself.
+    mCloseSettingsViewOnUpdate = false;
+}
+
+void VelmorApp::draw() {
+    gl::clear(ColorA(1, 1, 1, 1), true);
+    mViews.draw();
+}
+
+void VelmorApp::resize() {
+    mViews.resize();
+}
+
+void VelmorApp::mouseDown(MouseEvent event) {
+    mViews.mouseDown(event);
+    if (!mViews.mMouseDownView)
+        mViews.setKeyboardFocusView(nullptr);
+}
+
+void VelmorApp::mouseUp(MouseEvent event) {
+    mViews.mouseUp(event);
+}
+
+void VelmorApp::mouseMove(MouseEvent event) {
+    mViews.mouseMove(event);
+}
+
+void VelmorApp::mouseDrag(MouseEvent event) {
+    mViews.mouseDrag(event);
+}
+
+void VelmorApp::keyDown(KeyEvent event) {
+    mModifierKeys = int(event.getModifiers() & kModifierMask);
+    if (event.isMetaDown())
+        runShortcut(event);
+    // Read after the shortcut, which may change the focus, and held: the handler may close it.
+    if (std::shared_ptr<View> focus = mViews.mKeyboardFocusView)
+        focus->keyDown(event);
+    if (std::shared_ptr<GelView> gelView = mGelView)
+        gelView->keyDown(event);
+}
+
+void VelmorApp::keyUp(KeyEvent event) {
+    mModifierKeys = int(event.getModifiers() & kModifierMask);
+    if (std::shared_ptr<View> focus = mViews.mKeyboardFocusView)
+        focus->keyUp(event);
+    if (std::shared_ptr<GelView> gelView = mGelView)
+        gelView->keyUp(event);
+}
+
+void VelmorApp::runShortcut(const KeyEvent& event) {
+    std::shared_ptr<GelView> gelView = mGelView;
+    if (!gelView)
+        return;
+    switch (event.getCode()) {
+    case kKeyL:
+        gelView->enableLoupeOnHover(!gelView->mLoupeOnHover);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace velmor

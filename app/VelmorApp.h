@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/core/FileWatch.h"
+#include "platform/gfx/App.h"
+#include "ui/ViewCollection.h"
+
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+namespace velmor {
+
+class ButtonView;
+class GelView;
+class Gel;
+class JsonTree;
+class Sample;
+namespace gl {
+class TextureFont;
+}
+
+// The application: owns the window's views, the gel view, the corner buttons, the interface
+// fonts and the file watcher; starts everything up, runs the frame loop and routes input.
+// Other layers reach it only through mInstance.
+class VelmorApp : public App {
+public:
+    // Modifier bits of the last key event (Shift 0x08, Option 0x10, Control 0x20, Command 0x40).
+    int mModifierKeys = 0;
+    std::shared_ptr<gl::TextureFont> mUIFont;
+    std::shared_ptr<gl::TextureFont> mUIFont2x;
+    ViewCollection mViews;
+    std::shared_ptr<GelView> mGelView;
+    std::shared_ptr<ButtonView> mSettingsButton;
+    std::shared_ptr<ButtonView> mHelpButton;
+    bool mCloseSettingsViewOnUpdate = false;
+    // Folder of the tuning files and shaders reloaded while running ("tuning", "shaders").
+    std::filesystem::path mOverloadedAssetPath;
+    FileWatch mFileWatch;
+
+    // The one running application: set on construction, cleared on destruction.
+    static VelmorApp* mInstance;
+
+    VelmorApp();
+    ~VelmorApp() override;
+
+    // Before the window opens: resizable and high density as configured; nothing else.
+    static void prepareSettings(Settings* settings);
+
+    // The font for a whole content scale: the double-size one for exactly 2 (storing 2), else the
+    // normal one (storing 1). A null outScale stores nothing.
+    std::shared_ptr<gl::TextureFont> getUIFont(int scale, int* outScale) const;
+    // VELMORSRCROOT/../assets when the variable is set, else the first asset folder.
+    std::filesystem::path calcOverloadedAssetPath() const;
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+    void mouseDown(MouseEvent event) override;
+    void mouseUp(MouseEvent event) override;
+    void mouseMove(MouseEvent event) override;
+    void mouseDrag(MouseEvent event) override;
+    void keyDown(KeyEvent event) override;
+    void keyUp(KeyEvent event) override;
+    void resize() override;
+
+    // Loads a sample (".xml", or a ".json" save file of type "sample") into outSample when given,
+    // else into a lane of the gel; a ".json" gel file replaces the shown gel. Never throws:
+    // failures print one line and change nothing.
+    void load(const std::filesystem::path& path, const glm::vec2* dropPosition,
+              std::shared_ptr<Sample>* outSample);
+    // The header's "type" of a save file, or "" when the header is incomplete.
+    std::string getJsonSaveFileType(const JsonTree& tree) const;
+    std::shared_ptr<Sample> tryJsonToSample(const JsonTree& tree) const;
+    std::shared_ptr<Gel> tryJsonToGel(const JsonTree& tree) const;
+    // The empty lane under a window point (its column, else its tube), or -1.
+    int pickLaneForDroppedSample(glm::vec2 position) const;
+
+    void makeGel();
+    void makeSettingsBtn();
+    void makeHelpBtn();
+
+private:
+    void loadLadder();
+    void makeFonts();
+    void registerTuningFiles();
+    void runShortcut(const KeyEvent& event);
+    void openHelpPage() const;
+    void loadXmlSample(const std::filesystem::path& path, const glm::vec2* dropPosition,
+                       std::shared_ptr<Sample>* outSample);
+    void loadJsonFile(const std::filesystem::path& path, const glm::vec2* dropPosition,
+                      std::shared_ptr<Sample>* outSample);
+    void receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* dropPosition,
+                       std::shared_ptr<Sample>* outSample);
+
+    // Owner of this application's watcher registrations.
+    std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);
+};
+
+} // namespace velmor

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/VelmorApp.h"
+#include "gel/GelView.h"
+#include "model/Gel.h"
+#include "model/GelSimTuning.h"
+#include "platform/desktop/Assets.h"
+#include "platform/gfx/testing/AppHarness.h"
+#include "sample/MolecularSim.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace velmor::test {
+
+namespace fs = std::filesystem;
+
+// The clock the watcher of a ClockedApp reads, in whole seconds; tests move it by hand.
+inline std::time_t gClockNow = 1000;
+
+// The application with its watcher on the test's clock, so reload cadence needs no sleeping.
+class ClockedApp : public VelmorApp {
+public:
+    ClockedApp() {
+        mFileWatch = FileWatch([] { return gClockNow; }, &modTime);
+        mFileWatch.setInterval(1.f);
+    }
+
+    static std::optional<std::time_t> modTime(const FileWatch::Path& p) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0)
+            return std::nullopt;
+        return st.st_mtime;
+    }
+};
+
+// Launches the application on a private copy of the reloadable files (VELMORSRCROOT points
+// beside it), so tests can rewrite the tuning files; interface images and the ladder come from
+// the source tree's asset folder as in the program.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRoot = fs::temp_directory_path() / ("velmor-app-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "src");
+        fs::create_directories(mRoot / "assets");
+        fs::path shipped = fs::path(VELMOR_SOURCE_DIR) / "assets";
+        fs::copy(shipped / "tuning", mRoot / "assets" / "tuning", fs::copy_options::recursive);
+        fs::copy(shipped / "shaders", mRoot / "assets" / "shaders", fs::copy_options::recursive);
+        if (const char* old = std::getenv("VELMORSRCROOT"))
+            mOldSrcRoot = old;
+        ::setenv("VELMORSRCROOT", (mRoot / "src").c_str(), 1);
+        gClockNow = 1000;
+        // The build tree has a folder "assets" of its own (the asset tests' binaries) nearer to
+        // the test executable than the source tree's.
+        setAssetDirectories({boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets"});
+    }
+
+    void TearDown() override {
+        mHarness.reset();
+        if (mOldSrcRoot)
+            ::setenv("VELMORSRCROOT", mOldSrcRoot->c_str(), 1);
+        else
+            ::unsetenv("VELMORSRCROOT");
+        // The tuning records are global: later tests start from the compiled-in values.
+        GelSim::gTuning = GelSim::Tuning();
+        MolecularSim::gTuning = MolecularSimTuning();
+        resetAssetDirectories();
+        fs::remove_all(mRoot);
+    }
+
+    ClockedApp& launch() {
+        mHarness = std::make_unique<testing::AppHarness>(1.f);
+        return mHarness->launch<ClockedApp>([](App::Settings* s) { VelmorApp::prepareSettings(s); });
+    }
+
+    fs::path tuningPath(const std::string& name) const { return mRoot / "assets" / "tuning" / name; }
+
+    std::unique_ptr<testing::AppHarness> mHarness;
+    fs::path mRoot;
+    std::optional<std::string> mOldSrcRoot;
+};
+
+} // namespace velmor::test

@@ -1,0 +1,129 @@
+#include "AppFixture.h"
+
+#include "gel/GelRender.h"
+#include "ui/ButtonView.h"
+
+namespace velmor::test {
+namespace {
+
+// Records the keys it receives; optionally leaves the collection from inside its handler.
+class KeyRecorderView : public View {
+public:
+    std::vector<KeyEvent> mDowns, mUps;
+    bool mRemoveSelfOnKeyDown = false;
+
+    void keyDown(KeyEvent event) override {
+        mDowns.push_back(event);
+        if (mRemoveSelfOnKeyDown && mCollection) {
+            ViewCollection* views = mCollection;
+            views->setKeyboardFocusView(nullptr);
+            views->removeView(std::static_pointer_cast<View>(shared_from_this()));
+        }
+    }
+    void keyUp(KeyEvent event) override { mUps.push_back(event); }
+};
+
+class InputRouting : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        mApp = &launch();
+        mHarness->runFrames(1);
+    }
+    ClockedApp* mApp = nullptr;
+};
+
+TEST_F(InputRouting, CommandLTwiceReturnsLoupeOnHoverToItsFirstState) {
+    bool first = mApp->mGelView->mLoupeOnHover;
+    mHarness->tapKey('l', kCommandDown);
+    EXPECT_EQ(mApp->mGelView->mLoupeOnHover, !first);
+    mHarness->tapKey('l', kCommandDown | kShiftDown); // other modifiers do not matter
+    EXPECT_EQ(mApp->mGelView->mLoupeOnHover, first);
+}
+
+TEST_F(InputRouting, LettersWithoutCommandAreNoShortcut) {
+    bool loupe = mApp->mGelView->mLoupeOnHover;
+    mHarness->tapKey('r');
+    mHarness->tapKey('l', kOptionDown);
+    EXPECT_EQ(mApp->mGelView->mLoupeOnHover, loupe);
+}
+
+TEST_F(InputRouting, OptionAloneSetsItsBitThenClearsIt) {
+    mHarness->keyDown(kKeyLAlt);
+    EXPECT_EQ(mApp->mModifierKeys, 0x10);
+    ASSERT_TRUE(mApp->mGelView->mModifierKeysFunction);
+    EXPECT_EQ(mApp->mGelView->mModifierKeysFunction(), 0x10u);
+    mHarness->keyUp(kKeyLAlt);
+    EXPECT_EQ(mApp->mModifierKeys, 0);
+    EXPECT_EQ(mApp->mGelView->mModifierKeysFunction(), 0u);
+}
+
+TEST_F(InputRouting, ModifierBitsAccumulateAndButtonsAreMaskedOut) {
+    mHarness->keyDown(kKeyLShift);
+    mHarness->keyDown(kKeyLCtrl);
+    EXPECT_EQ(mApp->mModifierKeys, 0x08 | 0x40);
+    mHarness->mouseDown({5, 5});
+    mHarness->keyDown('a');
+    EXPECT_EQ(mApp->mModifierKeys, 0x08 | 0x40);
+    mHarness->keyUp('a');
+    mHarness->mouseUp({5, 5});
+    mHarness->keyUp(kKeyLCtrl);
+    mHarness->keyUp(kKeyLShift);
+    EXPECT_EQ(mApp->mModifierKeys, 0);
+}
+
+TEST_F(InputRouting, AShortcutKeyStillReachesTheFocusView) {
+    auto recorder = std::make_shared<KeyRecorderView>();
+    mApp->mViews.addView(recorder);
+    mApp->mViews.setKeyboardFocusView(recorder);
+    mHarness->tapKey('r', kCommandDown);
+    // Ctrl down, R down, R up, Ctrl up.
+    ASSERT_EQ(recorder->mDowns.size(), 2u);
+    EXPECT_EQ(recorder->mDowns[1].getCode(), 'r');
+    EXPECT_TRUE(recorder->mDowns[1].isMetaDown());
+    EXPECT_EQ(recorder->mUps.size(), 2u);
+}
+
+TEST_F(InputRouting, AFocusViewMayRemoveItselfWhileHandlingAKey) {
+    auto recorder = std::make_shared<KeyRecorderView>();
+    recorder->mRemoveSelfOnKeyDown = true;
+    mApp->mViews.addView(recorder);
+    mApp->mViews.setKeyboardFocusView(recorder);
+    std::weak_ptr<KeyRecorderView> weak = recorder;
+    recorder.reset(); // only the collection holds it now
+    mHarness->keyDown('x');
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(mApp->mViews.mKeyboardFocusView, nullptr);
+    mHarness->keyUp('x');
+}
+
+TEST_F(InputRouting, APressOnTheBackgroundClearsTheFocus) {
+    auto recorder = std::make_shared<KeyRecorderView>();
+    recorder->setFrame(Rectf(1000, 600, 1100, 700));
+    mApp->mViews.addView(recorder);
+    mApp->mViews.setKeyboardFocusView(recorder);
+
+    // A press on a view leaves the focus alone.
+    mHarness->mouseDown({1050, 650});
+    mHarness->mouseUp({1050, 650});
+    EXPECT_EQ(mApp->mViews.mKeyboardFocusView, recorder);
+
+    mHarness->mouseDown({1200, 40});
+    EXPECT_EQ(mApp->mViews.mMouseDownView, nullptr);
+    EXPECT_EQ(mApp->mViews.mKeyboardFocusView, nullptr);
+    EXPECT_FALSE(recorder->mHasKeyboardFocus);
+    mHarness->mouseUp({1200, 40});
+}
+
+TEST_F(InputRouting, MouseEventsReachTheViewsInWindowPoints) {
+    glm::vec2 centre = mApp->mHelpButton->mFrame.getCenter();
+    mHarness->mouseMove(glm::ivec2(centre));
+    EXPECT_EQ(mApp->mViews.mRolloverView, mApp->mHelpButton);
+    EXPECT_EQ(mApp->mViews.mMouseLoc, glm::vec2(glm::ivec2(centre)));
+    mHarness->mouseDown({300, 300});
+    EXPECT_EQ(mApp->mViews.mMouseDownView, mApp->mGelView);
+    mHarness->mouseUp({300, 300});
+}
+
+} // namespace
+} // namespace velmor::test

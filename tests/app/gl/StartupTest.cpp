@@ -1,0 +1,161 @@
+#include "AppFixture.h"
+
+#include "model/Config.h"
+#include "platform/core/FileIO.h"
+#include "platform/desktop/UrlOpener.h"
+#include "platform/text/TextureFont.h"
+#include "ui/ButtonView.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace velmor::test {
+namespace {
+
+using Harness = testing::AppHarness;
+
+float luminance(const Surface8u& s, glm::vec2 p) {
+    ColorA c = Harness::pixel(s, glm::ivec2(p));
+    return (c.r + c.g + c.b) / 3.f;
+}
+
+// The window point of a point of the gel view's bounds.
+glm::vec2 toWindow(const GelView& view, glm::vec2 p) {
+    return view.mFrame.getUpperLeft() + (p - view.mBounds.getUpperLeft());
+}
+
+std::vector<Rectf> bandRects(const Gel& gel) {
+    std::vector<Rectf> rects;
+    for (const Band& b : gel.mBands)
+        rects.push_back(b.mRect);
+    return rects;
+}
+
+bool sameRects(const std::vector<Rectf>& a, const std::vector<Rectf>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Rectf& x, const Rectf& y) {
+               return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
+           });
+}
+
+TEST_F(AppFixture, StartUpPlacesTheGelAndButtonsAndLoadsTheTuningFiles) {
+    ::testing::internal::CaptureStdout();
+    ClockedApp& app = launch();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    mHarness->runFrames(1);
+
+    EXPECT_EQ(app.getWindowSize(), glm::ivec2(1365, 768));
+    EXPECT_EQ(app.mOverloadedAssetPath, mRoot / "src" / ".." / "assets");
+    ASSERT_TRUE(app.mGelView && app.mGelView->mGel);
+    EXPECT_EQ(app.mGelView->mFrame.getUpperLeft(), glm::vec2(208, 124));
+    EXPECT_EQ(app.mGelView->mGel->mNumLanes, 7);
+    ASSERT_TRUE(app.mSettingsButton && app.mHelpButton);
+    EXPECT_EQ(app.mSettingsButton->mFrame.getLowerLeft(), glm::vec2(16, 768 - 16));
+    EXPECT_EQ(app.mHelpButton->mFrame.getLowerRight(), glm::vec2(1365 - 16, 768 - 16));
+    EXPECT_TRUE(app.mUIFont && app.mUIFont2x);
+    EXPECT_EQ(app.mUIFont2x->getFont().getSize(), 2 * app.mUIFont->getFont().getSize());
+
+    // Each tuning file is loaded once at registration, from the reloadable folder.
+    for (const char* name : {"molecular-sim.json", "gel-sim.json"}) {
+        std::string line =
+            "FileWatch::doLoad " + quotePath(app.mOverloadedAssetPath / "tuning" / name) + "\n";
+        EXPECT_NE(out.find(line), std::string::npos) << name;
+    }
+}
+
+TEST_F(AppFixture, StartUpDrawsTheLadderBandsInLaneZero) {
+    ClockedApp& app = launch();
+    mHarness->runFrames(2);
+    const Gel& gel = *app.mGelView->mGel;
+    ASSERT_TRUE(gel.mSamples.at(0));
+    ASSERT_FALSE(gel.mBands.empty());
+    for (const Band& b : gel.mBands)
+        EXPECT_EQ(b.mLane, 0);
+    for (int lane = 1; lane < gel.mNumLanes; ++lane)
+        EXPECT_FALSE(gel.mSamples.at(size_t(lane))) << lane;
+
+    // Every DNA band shows brighter than the same height of an empty lane.
+    Surface8u pixels = mHarness->readPixels();
+    int dnaBands = 0;
+    for (const Band& b : gel.mBands) {
+        if (b.mDye != -1)
+            continue;
+        ++dnaBands;
+        glm::vec2 centre = toWindow(*app.mGelView, b.mRect.getCenter());
+        glm::vec2 empty = centre + glm::vec2(3.f * gel.mLaneWidth, 0.f);
+        EXPECT_GT(luminance(pixels, centre), luminance(pixels, empty) + 0.15f) << b.mBases << " bp";
+    }
+    EXPECT_EQ(dnaBands, 14);
+    // The window around the gel is cleared to white.
+    EXPECT_EQ(luminance(pixels, {100, 40}), 1.f);
+}
+
+TEST_F(AppFixture, AChangedGelSimFileRecomputesTheBandsAtTheNextScan) {
+    ClockedApp& app = launch();
+    mHarness->runFrames(1); // the first frame scans at once; nothing has changed
+    const Gel& gel = *app.mGelView->mGel;
+    std::vector<Rectf> before = bandRects(gel);
+
+    fs::path file = tuningPath("gel-sim.json");
+    std::ofstream(file) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+
+    gClockNow += 1; // one second is not more than the interval: no scan yet
+    mHarness->runFrames(1);
+    EXPECT_TRUE(sameRects(bandRects(gel), before));
+
+    gClockNow += 1;
+    ::testing::internal::CaptureStdout();
+    mHarness->runFrames(1);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "FileWatch::doLoad " + quotePath(app.mOverloadedAssetPath / "tuning" / "gel-sim.json") + "\n");
+    EXPECT_EQ(GelSim::kTuning.mDeltaYCurveBase, 0.1f);
+    EXPECT_FALSE(sameRects(bandRects(gel), before));
+    for (const Band& b : gel.mBands)
+        EXPECT_EQ(b.mLane, 0);
+}
+
+TEST_F(AppFixture, ABrokenGelSimFileKeepsTheBandsAndIsReported) {
+    ClockedApp& app = launch();
+    mHarness->runFrames(1);
+    std::vector<Rectf> before = bandRects(*app.mGelView->mGel);
+    fs::path file = tuningPath("gel-sim.json");
+    std::ofstream(file) << "{ \"DeltaY\" : ";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    gClockNow += 2;
+    ::testing::internal::CaptureStdout();
+    mHarness->runFrames(1);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("loadJson, failed to load: "), std::string::npos) << out;
+    EXPECT_TRUE(sameRects(bandRects(*app.mGelView->mGel), before));
+}
+
+TEST_F(AppFixture, ResizingReplacesTheGelAndTheCornerButtons) {
+    ClockedApp& app = launch();
+    mHarness->runFrames(1);
+    mHarness->resizeWindow({1465, 868});
+    mHarness->runFrames(1);
+    EXPECT_EQ(app.mGelView->mFrame.getUpperLeft(), glm::vec2(248, 174));
+    EXPECT_EQ(app.mSettingsButton->mFrame.getLowerLeft(), glm::vec2(16, 868 - 16));
+    EXPECT_EQ(app.mHelpButton->mFrame.getLowerRight(), glm::vec2(1465 - 16, 868 - 16));
+    EXPECT_EQ(app.mGelView->mFrame.getSize(), glm::vec2(390, 520));
+}
+
+TEST_F(AppFixture, TheHelpButtonOpensTheShippedGuide) {
+    std::vector<std::string> opened;
+    setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    ClockedApp& app = launch();
+    mHarness->runFrames(1);
+    glm::ivec2 centre(app.mHelpButton->mFrame.getCenter());
+    mHarness->mouseDown(centre);
+    mHarness->mouseUp(centre);
+    setUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], kConfig.mHelpURL);
+    EXPECT_EQ(opened[0].rfind("file://", 0), 0u);
+    EXPECT_NE(opened[0].find("/assets/help/index.html"), std::string::npos);
+}
+
+} // namespace
+} // namespace velmor::test

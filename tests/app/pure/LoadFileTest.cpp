@@ -1,0 +1,116 @@
+#include "app/VelmorApp.h"
+
+#include "model/Sample.h"
+#include "platform/core/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = fs::temp_directory_path() / ("velmor-load-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(mDir);
+    }
+    void TearDown() override { fs::remove_all(mDir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = mDir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    // Loads into an out-sample, capturing both console streams.
+    std::shared_ptr<Sample> loadSample(const fs::path& p) {
+        std::shared_ptr<Sample> sample;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        mApp.load(p, nullptr, &sample);
+        mOut = ::testing::internal::GetCapturedStdout();
+        mErr = ::testing::internal::GetCapturedStderr();
+        return sample;
+    }
+
+    VelmorApp mApp;
+    fs::path mDir;
+    std::string mOut, mErr;
+};
+
+const char* kSampleJson = R"({
+   "Velmor" : { "type" : "sample", "version" : "2.0" },
+   "Sample" : { "name" : "Two", "Fragments" : [ { "Bases" : 500, "Mass" : 40 }, { "Bases" : 3000, "Mass" : 60 } ] }
+})";
+
+TEST_F(LoadFileTest, TheShippedLadderReadsIntoASample) {
+    auto sample = loadSample(fs::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml");
+    ASSERT_TRUE(sample);
+    int dna = 0;
+    for (const auto& f : sample->mFragments)
+        dna += f.mDye == -1 ? 1 : 0;
+    EXPECT_EQ(dna, 14);
+    EXPECT_EQ(mOut, "");
+    EXPECT_EQ(mErr, "");
+}
+
+TEST_F(LoadFileTest, AJsonSampleFileReadsIntoASampleAndItsHeaderIsShownTwice) {
+    auto sample = loadSample(write("s.json", kSampleJson));
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->mName, "Two");
+    const std::string line = "Verified json save file, version '2.0', type 'sample'\n";
+    EXPECT_EQ(mOut, line + line);
+}
+
+TEST_F(LoadFileTest, AMissingXmlFileIsReportedWithItsQuotedPath) {
+    fs::path p = mDir / "no \"such\".xml";
+    auto sample = loadSample(p);
+    EXPECT_FALSE(sample);
+    EXPECT_EQ(mOut, "Failed to load .xml '" + quotePath(p) + "'\n");
+}
+
+TEST_F(LoadFileTest, XmlWithoutASampleElementGivesNothingSilently) {
+    auto sample = loadSample(write("other.xml", "<Gel><Fragment/></Gel>"));
+    EXPECT_FALSE(sample);
+    EXPECT_EQ(mOut, "");
+    EXPECT_EQ(mErr, "");
+}
+
+TEST_F(LoadFileTest, BrokenJsonIsReportedOnStandardError) {
+    fs::path p = write("broken.json", "{ \"Velmor\" : ");
+    EXPECT_FALSE(loadSample(p));
+    EXPECT_EQ(mErr, "Failed to load .json '" + quotePath(p) + "'\n");
+}
+
+TEST_F(LoadFileTest, JsonWithoutTheHeaderIsAnUnknownType) {
+    EXPECT_FALSE(loadSample(write("plain.json", R"({ "Sample" : {} })")));
+    EXPECT_EQ(mErr, "Unknown json file type ''\n");
+}
+
+TEST_F(LoadFileTest, TheTypeIsMatchedExactly) {
+    std::string text = kSampleJson;
+    text.replace(text.find("\"sample\""), 8, "\"Sample\"");
+    EXPECT_FALSE(loadSample(write("capital.json", text)));
+    EXPECT_EQ(mErr, "Unknown json file type 'Sample'\n");
+}
+
+TEST_F(LoadFileTest, ASampleTypeWithoutItsPayloadIsIgnoredSilently) {
+    EXPECT_FALSE(
+        loadSample(write("empty.json", R"({ "velmor" : { "TYPE" : "sample", "Version" : "1.0" } })")));
+    EXPECT_EQ(mErr, "");
+}
+
+TEST_F(LoadFileTest, ExtensionsAreCaseSensitiveAndOthersAreIgnored) {
+    for (const char* name : {"a.XML", "b.Json", "c.txt", "noext"}) {
+        EXPECT_FALSE(loadSample(write(name, kSampleJson))) << name;
+        EXPECT_EQ(mOut + mErr, "") << name;
+    }
+}
+
+} // namespace
+} // namespace velmor

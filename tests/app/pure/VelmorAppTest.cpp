@@ -1,0 +1,103 @@
+#include "app/VelmorApp.h"
+
+#include "model/Sample.h"
+#include "platform/desktop/Assets.h"
+#include "platform/gfx/Backend.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/text/TextureFont.h"
+#include "ui/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace velmor {
+namespace {
+
+// Sets or clears VELMORSRCROOT for one test and restores it afterwards.
+class ScopedSrcRoot {
+public:
+    explicit ScopedSrcRoot(const char* value) {
+        if (const char* old = std::getenv("VELMORSRCROOT"))
+            mOld = old;
+        if (value)
+            ::setenv("VELMORSRCROOT", value, 1);
+        else
+            ::unsetenv("VELMORSRCROOT");
+    }
+    ~ScopedSrcRoot() {
+        if (mOld)
+            ::setenv("VELMORSRCROOT", mOld->c_str(), 1);
+        else
+            ::unsetenv("VELMORSRCROOT");
+    }
+
+private:
+    std::optional<std::string> mOld;
+};
+
+class VelmorAppTest : public ::testing::Test {
+protected:
+    void TearDown() override { resetAssetDirectories(); }
+    VelmorApp mApp;
+};
+
+TEST_F(VelmorAppTest, InstanceIsTheLiveApplication) {
+    EXPECT_EQ(VelmorApp::mInstance, &mApp);
+    {
+        // A second one would replace it; its end clears the pointer.
+        VelmorApp other;
+        EXPECT_EQ(VelmorApp::mInstance, &other);
+    }
+    EXPECT_EQ(VelmorApp::mInstance, nullptr);
+}
+
+TEST_F(VelmorAppTest, MembersStartAsTheirDefaults) {
+    EXPECT_EQ(mApp.mModifierKeys, 0);
+    EXPECT_EQ(mApp.mFileWatch.getInterval(), 1.f);
+    EXPECT_EQ(mApp.mFileWatch.getNumRegistrations(), 0u);
+    EXPECT_FALSE(mApp.mCloseSettingsViewOnUpdate);
+    EXPECT_TRUE(mApp.mOverloadedAssetPath.empty());
+}
+
+TEST_F(VelmorAppTest, GetUIFontGivesTheDoubleFontOnlyForScaleTwo) {
+    gl::RecordingBackend rec;
+    gl::ScopedBackend scoped(rec);
+    mApp.mUIFont = gl::TextureFont::create(Font(kLayout.mUIFontName, 12));
+    mApp.mUIFont2x = gl::TextureFont::create(Font(kLayout.mUIFontName, 24));
+    struct Case {
+        int scale;
+        bool doubled;
+    };
+    for (Case c : {Case{2, true}, Case{1, false}, Case{3, false}, Case{0, false}, Case{-2, false}}) {
+        int stored = -7;
+        auto font = mApp.getUIFont(c.scale, &stored);
+        EXPECT_EQ(font, c.doubled ? mApp.mUIFont2x : mApp.mUIFont) << "scale " << c.scale;
+        EXPECT_EQ(stored, c.doubled ? 2 : 1) << "scale " << c.scale;
+    }
+    EXPECT_EQ(mApp.getUIFont(2, nullptr), mApp.mUIFont2x);
+    EXPECT_EQ(mApp.getUIFont(1, nullptr), mApp.mUIFont);
+}
+
+TEST_F(VelmorAppTest, SrcRootNamesTheAssetsBesideItWithoutNormalising) {
+    ScopedSrcRoot root("/a/src");
+    EXPECT_EQ(mApp.calcOverloadedAssetPath(), std::filesystem::path("/a/src/../assets"));
+}
+
+TEST_F(VelmorAppTest, WithoutSrcRootTheFirstAssetFolderIsUsed) {
+    ScopedSrcRoot root(nullptr);
+    setAssetDirectories({"/first/assets", "/second/assets"});
+    EXPECT_EQ(mApp.calcOverloadedAssetPath(), std::filesystem::path("/first/assets"));
+}
+
+TEST_F(VelmorAppTest, WithoutAnyAssetFolderTheFailureIsReportedAndThePathIsEmpty) {
+    ScopedSrcRoot root(nullptr);
+    setAssetDirectories({});
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(mApp.calcOverloadedAssetPath().empty());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to find any asset directories\n");
+}
+
+} // namespace
+} // namespace velmor
