@@ -33,6 +33,7 @@ std::filesystem::path toStdPath(const boost::filesystem::path& p) {
 
 // Key codes of the Command shortcuts (lower-case letters).
 constexpr int kKeyL = 'l';
+constexpr int kKeyR = 'r';
 
 } // namespace
 
@@ -229,6 +230,9 @@ void VelmorApp::runShortcut(const KeyEvent& event) {
     switch (event.getCode()) {
     case kKeyL:
         gelView->enableLoupeOnHover(!gelView->mLoupeOnHover);
+        break;
+    case kKeyR:
+        gelView->enableGelRender(!gelView->mGelRender);
         break;
     default:
         break;

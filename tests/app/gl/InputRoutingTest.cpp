@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "gel/GelRender.h"
+#include "platform/core/FileIO.h"
 #include "ui/ButtonView.h"
 
 namespace velmor::test {
@@ -33,6 +34,23 @@ protected:
     ClockedApp* mApp = nullptr;
 };
 
+TEST_F(InputRouting, CommandRTwiceReturnsTheRendererToItsFirstState) {
+    ASSERT_TRUE(mApp->mGelView->mGelRender); // on at start-up, as configured
+    mHarness->tapKey('r', kCommandDown);
+    mHarness->runFrames(1);
+    EXPECT_FALSE(mApp->mGelView->mGelRender);
+
+    // Switched on again, the renderer registers its files anew and loads them at once.
+    ::testing::internal::CaptureStdout();
+    mHarness->tapKey('r', kCommandDown);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    mHarness->runFrames(1);
+    EXPECT_TRUE(mApp->mGelView->mGelRender);
+    std::string line =
+        "FileWatch::doLoad " + quotePath(mApp->mOverloadedAssetPath / "tuning" / "gel-render.json");
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+}
+
 TEST_F(InputRouting, CommandLTwiceReturnsLoupeOnHoverToItsFirstState) {
     bool first = mApp->mGelView->mLoupeOnHover;
     mHarness->tapKey('l', kCommandDown);
@@ -42,9 +60,11 @@ TEST_F(InputRouting, CommandLTwiceReturnsLoupeOnHoverToItsFirstState) {
 }
 
 TEST_F(InputRouting, LettersWithoutCommandAreNoShortcut) {
+    bool render = mApp->mGelView->mGelRender != nullptr;
     bool loupe = mApp->mGelView->mLoupeOnHover;
     mHarness->tapKey('r');
     mHarness->tapKey('l', kOptionDown);
+    EXPECT_EQ(mApp->mGelView->mGelRender != nullptr, render);
     EXPECT_EQ(mApp->mGelView->mLoupeOnHover, loupe);
 }
 
