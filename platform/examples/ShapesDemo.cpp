@@ -54,7 +54,8 @@ public:
         gl::color(Color::white());
         gl::draw(mTarget->getColorTexture(), Rectf(380, 20, 444, 84));
         gl::draw(mMesh);
-        gl::ScopedScissor clip(glm::ivec2(380, 100) * int(getWindowContentScale()), glm::ivec2(60) * int(getWindowContentScale()));
+        gl::ScopedScissor clip(glm::ivec2(380, 100) * int(getWindowContentScale()),
+                               glm::ivec2(60) * int(getWindowContentScale()));
         gl::color(Color(0.5f, 0, 0.5f));
         gl::drawSolidCircle({410, getWindowHeight() - 130.f}, 50);
     }

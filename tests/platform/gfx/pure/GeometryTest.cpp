@@ -17,7 +17,8 @@ glm::vec2 apply(const glm::mat4& m, glm::vec2 p) {
 }
 
 bool hasPoint(const PolyLine2f& poly, glm::vec2 p, float eps = 1e-4f) {
-    return std::any_of(poly.begin(), poly.end(), [&](glm::vec2 q) { return glm::all(glm::lessThan(glm::abs(q - p), glm::vec2(eps))); });
+    return std::any_of(poly.begin(), poly.end(),
+                       [&](glm::vec2 q) { return glm::all(glm::lessThan(glm::abs(q - p), glm::vec2(eps))); });
 }
 
 } // namespace
@@ -130,8 +131,7 @@ TEST(ConvexHull, PointsAndDegenerateInputs) {
               std::vector<glm::vec2>({{1, 1}}));
     EXPECT_EQ(calcConvexHull(std::vector<glm::vec2>{{1, 1}, {3, 1}, {1, 1}}).size(), 2u);
     // The loupe callout: a frame's four corners and a point outside it.
-    PolyLine2f callout =
-        calcConvexHull(PolyLine2f({{10, 10}, {50, 10}, {50, 40}, {10, 40}, {80, 25}}));
+    PolyLine2f callout = calcConvexHull(PolyLine2f({{10, 10}, {50, 10}, {50, 40}, {10, 40}, {80, 25}}));
     EXPECT_EQ(callout.size(), 5u);
     callout.setClosed();
     EXPECT_TRUE(callout.contains({60, 25}));

@@ -54,10 +54,13 @@ std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
 
 class TempDir {
 public:
-    TempDir() : mPath(fs::temp_directory_path() / fs::unique_path("velmor-img-%%%%%%")) { fs::create_directories(mPath); }
+    TempDir() : mPath(fs::temp_directory_path() / fs::unique_path("velmor-img-%%%%%%")) {
+        fs::create_directories(mPath);
+    }
     ~TempDir() { fs::remove_all(mPath); }
     fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(mPath / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(mPath / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return mPath / name;
     }
     const fs::path& path() const { return mPath; }
@@ -93,10 +96,10 @@ TEST(ImageIo, JpegAndGifFromFiles) {
     EXPECT_GT(s.pixel(0, 15)[2], 200);
 
     // A 1 x 1 GIF with a transparent colour.
-    const std::vector<uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                      0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
-                                      0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
-                                      0x44, 0x01, 0x00, 0x3B};
+    const std::vector<uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                      0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                      0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                      0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     Surface8u g = loadImage(dir.write("a.gif", gif));
     EXPECT_EQ(g.getSize(), glm::ivec2(1, 1));
     EXPECT_TRUE(g.hasAlpha());
@@ -104,17 +107,18 @@ TEST(ImageIo, JpegAndGifFromFiles) {
 
 TEST(ImageIo, FailuresThrowThePlatformException) {
     TempDir dir;
-    const std::vector<uint8_t> bmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0, 1, 0, 0, 0,
-                                      1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0};
+    const std::vector<uint8_t> bmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,    0x28,
+                                      0,   0,   0,    1, 0, 0, 0, 1, 0, 0, 0,    1, 0, 24,   0,
+                                      0,   0,   0,    0, 4, 0, 0, 0, 0, 0, 0,    0, 0, 0,    0,
+                                      0,   0,   0,    0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0xFF, 0};
     std::vector<uint8_t> truncated = png(picture(8, 8, false));
     truncated.resize(truncated.size() / 2);
     const std::vector<fs::path> bad = {
         dir.path() / "missing.png",
-        dir.path(),                                   // a folder
+        dir.path(), // a folder
         dir.write("empty.png", {}),
         dir.write("text.png", {'h', 'e', 'l', 'l', 'o'}),
-        dir.write("a.bmp", bmp),                      // a format the program does not take
+        dir.write("a.bmp", bmp), // a format the program does not take
         dir.write("huge.png", pngHeader(kMaxImageDimension + 1, 4)),
         dir.write("tall.png", pngHeader(4, 1u << 30)),
         dir.write("cut.png", truncated),

@@ -12,14 +12,29 @@ TEST(KeyTranslation, Table) {
         int code;
     };
     const Case cases[] = {
-        {GLFW_KEY_A, 'a'},           {GLFW_KEY_Z, 'z'},           {GLFW_KEY_O, 111},
-        {GLFW_KEY_S, 115},           {GLFW_KEY_0, '0'},           {GLFW_KEY_SPACE, ' '},
-        {GLFW_KEY_COMMA, ','},       {GLFW_KEY_GRAVE_ACCENT, '`'}, {GLFW_KEY_BACKSPACE, 8},
-        {GLFW_KEY_TAB, 9},           {GLFW_KEY_ENTER, 13},        {GLFW_KEY_ESCAPE, 27},
-        {GLFW_KEY_DELETE, 127},      {GLFW_KEY_UP, kKeyUp},       {GLFW_KEY_LEFT, kKeyLeft},
-        {GLFW_KEY_F1, kKeyF1},       {GLFW_KEY_F12, kKeyF1 + 11}, {GLFW_KEY_LEFT_CONTROL, kKeyLCtrl},
-        {GLFW_KEY_RIGHT_ALT, kKeyRAlt}, {GLFW_KEY_LEFT_SUPER, kKeyLSuper}, {GLFW_KEY_KP_ENTER, kKeyKpEnter},
-        {GLFW_KEY_UNKNOWN, kKeyUnknown}, {GLFW_KEY_PRINT_SCREEN, kKeyUnknown},
+        {GLFW_KEY_A, 'a'},
+        {GLFW_KEY_Z, 'z'},
+        {GLFW_KEY_O, 111},
+        {GLFW_KEY_S, 115},
+        {GLFW_KEY_0, '0'},
+        {GLFW_KEY_SPACE, ' '},
+        {GLFW_KEY_COMMA, ','},
+        {GLFW_KEY_GRAVE_ACCENT, '`'},
+        {GLFW_KEY_BACKSPACE, 8},
+        {GLFW_KEY_TAB, 9},
+        {GLFW_KEY_ENTER, 13},
+        {GLFW_KEY_ESCAPE, 27},
+        {GLFW_KEY_DELETE, 127},
+        {GLFW_KEY_UP, kKeyUp},
+        {GLFW_KEY_LEFT, kKeyLeft},
+        {GLFW_KEY_F1, kKeyF1},
+        {GLFW_KEY_F12, kKeyF1 + 11},
+        {GLFW_KEY_LEFT_CONTROL, kKeyLCtrl},
+        {GLFW_KEY_RIGHT_ALT, kKeyRAlt},
+        {GLFW_KEY_LEFT_SUPER, kKeyLSuper},
+        {GLFW_KEY_KP_ENTER, kKeyKpEnter},
+        {GLFW_KEY_UNKNOWN, kKeyUnknown},
+        {GLFW_KEY_PRINT_SCREEN, kKeyUnknown},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(translateKey(c.glfw), c.code) << c.glfw;
@@ -79,12 +94,13 @@ TEST(ModifierTracking, ModifierKeysShowTheStateAfterTheChange) {
 
 TEST(ModifierTracking, BothSidesOfAModifier) {
     InputTranslator in;
-    runSteps(in, {
-                     {GLFW_KEY_LEFT_SHIFT, GLFW_PRESS, 0, Type::KeyDown, kKeyLShift, kShiftDown},
-                     {GLFW_KEY_RIGHT_SHIFT, GLFW_PRESS, GLFW_MOD_SHIFT, Type::KeyDown, kKeyRShift, kShiftDown},
-                     {GLFW_KEY_LEFT_SHIFT, GLFW_RELEASE, GLFW_MOD_SHIFT, Type::KeyUp, kKeyLShift, kShiftDown},
-                     {GLFW_KEY_RIGHT_SHIFT, GLFW_RELEASE, GLFW_MOD_SHIFT, Type::KeyUp, kKeyRShift, 0},
-                 });
+    runSteps(in,
+             {
+                 {GLFW_KEY_LEFT_SHIFT, GLFW_PRESS, 0, Type::KeyDown, kKeyLShift, kShiftDown},
+                 {GLFW_KEY_RIGHT_SHIFT, GLFW_PRESS, GLFW_MOD_SHIFT, Type::KeyDown, kKeyRShift, kShiftDown},
+                 {GLFW_KEY_LEFT_SHIFT, GLFW_RELEASE, GLFW_MOD_SHIFT, Type::KeyUp, kKeyLShift, kShiftDown},
+                 {GLFW_KEY_RIGHT_SHIFT, GLFW_RELEASE, GLFW_MOD_SHIFT, Type::KeyUp, kKeyRShift, 0},
+             });
 }
 
 TEST(ModifierTracking, OtherEventsAdoptTheSystemsBits) {
@@ -194,7 +210,8 @@ TEST(PointConversion, FloorOfPixelsOverScale) {
         glm::ivec2 points;
     };
     const Case cases[] = {
-        {0, 0, {0, 0}}, {1, 1, {0, 0}}, {2, 3, {1, 1}}, {199.9, 100.5, {99, 50}}, {-1, -0.5, {-1, -1}}, {-3, 4, {-2, 2}},
+        {0, 0, {0, 0}},           {1, 1, {0, 0}},       {2, 3, {1, 1}},
+        {199.9, 100.5, {99, 50}}, {-1, -0.5, {-1, -1}}, {-3, 4, {-2, 2}},
     };
     InputTranslator in;
     in.setContentScale(2);

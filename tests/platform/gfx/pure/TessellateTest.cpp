@@ -47,7 +47,8 @@ TEST(Tessellate, ShapesStayWithinTheirOutlines) {
     EXPECT_NEAR(b.y2, 30, 1e-4f);
     // 4 corners of (segments + 1) points, the centre and the closing point.
     EXPECT_EQ(g.vertices.size(), size_t(4 * (autoCornerSegments(5) + 1) + 2));
-    EXPECT_TRUE(std::all_of(g.vertices.begin(), g.vertices.end(), [&](const Vertex& v) { return v.color == c; }));
+    EXPECT_TRUE(
+        std::all_of(g.vertices.begin(), g.vertices.end(), [&](const Vertex& v) { return v.color == c; }));
 
     Primitive ring = prim(PrimitiveKind::StrokedCircle);
     ring.center = {0, 0};
