@@ -9,6 +9,7 @@
 #include "platform/gfx/State.h"
 #include "platform/gfx/TriMesh.h"
 
+#include <exception>
 #include <iostream>
 
 namespace velmor {
@@ -65,7 +66,7 @@ void GelRender::makeTargets() {
             mBandFbo = targets[2];
             mBandScratchFbo = targets[3];
             return;
-        } catch (const Exception& e) {
+        } catch (const std::exception& e) { // the driver's refusal, or memory for a huge size
             why = e.what();
         }
     }
