@@ -7,6 +7,7 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace velmor {
@@ -191,6 +192,31 @@ TEST(SliderViewEvents, GraphPressLowInTheMiddleColumnEditsColumnsNotAHiddenHandl
     EXPECT_FLOAT_EQ(graphPushed[1][4], 0.5f);
     EXPECT_FLOAT_EQ(graphPushed[1][3], 2.f / 32.f);
     EXPECT_FLOAT_EQ(f.s().mValue, 0.5f);
+}
+
+TEST(SliderViewEvents, ACollapsedBarNeverPushesANonFiniteValue) {
+    // Icon boxes that leave no room: both ends of the bar at x 42.
+    ViewCollection views;
+    std::vector<float> pushed;
+    Slider s;
+    s.mSetter = [&](float v) { pushed.push_back(v); };
+    auto view = std::make_shared<SliderView>(s);
+    SliderView::layoutSlidersInWidth({view}, {0, 0}, 0, 84, 16, {26, 26});
+    ASSERT_EQ(view->mSlider.mEndpoint[0], view->mSlider.mEndpoint[1]);
+    views.addView(view);
+    for (glm::ivec2 press : {glm::ivec2(42, 13), glm::ivec2(45, 13)}) {
+        views.mouseMove(MouseEvent(press, 0, 0));
+        views.mouseDown(MouseEvent(press, kLeftDown, kLeftDown));
+        for (int x : {50, 30, 42})
+            views.mouseDrag(MouseEvent({x, 13}, 0, kLeftDown));
+        views.mouseUp(MouseEvent({42, 13}, kLeftDown, 0));
+    }
+    ASSERT_FALSE(pushed.empty());
+    for (float v : pushed) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_TRUE(v >= 0.f && v <= 1.f) << v;
+    }
+    EXPECT_TRUE(std::isfinite(view->mSlider.mValue));
 }
 
 TEST(SliderViewDraw, APressedIconShowsDarkOnlyWhileThePointerIsOverIt) {
