@@ -1,3 +1,4 @@
+#include "gel/GelRender.h"
 #include "gel/GelSettingsView.h"
 #include "gel/GelTimeline.h"
 #include "gel/GelView.h"
@@ -115,6 +116,11 @@ TEST_F(Timeline, MovingItToZeroPutsEveryBandOnItsWell) {
     s.setNormalizedValue(0);
     EXPECT_EQ(mGel->mTime, 0.f);
     expectBandsOnTheirWells();
+    // The gel view refreshed within the same call: the renderer holds the rewound bands.
+    ASSERT_NE(mView->mGelRender, nullptr);
+    ASSERT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
+    for (size_t i = 0; i < mGel->mBands.size(); ++i)
+        EXPECT_EQ(mView->mGelRender->mBands[i].mRect, mGel->mBands[i].mRect) << i;
 
     // At the end the bands stand where a gel run to its end has them.
     s.setNormalizedValue(1);
