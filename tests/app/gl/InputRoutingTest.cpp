@@ -14,12 +14,13 @@ public:
     bool mRemoveSelfOnKeyDown = false;
 
     void keyDown(KeyEvent event) override {
-        mDowns.push_back(event);
         if (mRemoveSelfOnKeyDown && mCollection) {
             ViewCollection* views = mCollection;
             views->setKeyboardFocusView(nullptr);
             views->removeView(std::static_pointer_cast<View>(shared_from_this()));
         }
+        // Touches the view after it left the collection: only the caller's hold keeps it alive.
+        mDowns.push_back(event);
     }
     void keyUp(KeyEvent event) override { mUps.push_back(event); }
 };
@@ -105,14 +106,15 @@ TEST_F(InputRouting, AShortcutKeyStillReachesTheFocusView) {
 }
 
 TEST_F(InputRouting, AFocusViewMayRemoveItselfWhileHandlingAKey) {
-    auto recorder = std::make_shared<KeyRecorderView>();
+    // Its own allocation, apart from the control block, so a use after release is seen.
+    std::shared_ptr<KeyRecorderView> recorder(new KeyRecorderView);
     recorder->mRemoveSelfOnKeyDown = true;
     mApp->mViews.addView(recorder);
     mApp->mViews.setKeyboardFocusView(recorder);
     std::weak_ptr<KeyRecorderView> weak = recorder;
     recorder.reset(); // only the collection holds it now
     mHarness->keyDown('x');
-    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weak.expired()); // released once the dispatch let go of it
     EXPECT_EQ(mApp->mViews.mKeyboardFocusView, nullptr);
     mHarness->keyUp('x');
 }

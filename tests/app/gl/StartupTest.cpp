@@ -157,5 +157,39 @@ TEST_F(AppFixture, TheHelpButtonOpensTheShippedGuide) {
     EXPECT_NE(opened[0].find("/assets/help/index.html"), std::string::npos);
 }
 
+// Records the step of every tick.
+class TickRecorderView : public View {
+public:
+    std::vector<float> mSteps;
+    void tick(float dt) override { mSteps.push_back(dt); }
+};
+
+TEST_F(AppFixture, ViewsTickByAFixedStepEachFrame) {
+    ClockedApp& app = launch();
+    auto recorder = std::make_shared<TickRecorderView>();
+    recorder->setIsVisible(false);
+    app.mViews.addView(recorder);
+    mHarness->runFrames(3);
+    EXPECT_EQ(recorder->mSteps, std::vector<float>(3, 0.1f));
+}
+
+TEST_F(AppFixture, WithoutTheLadderFileTheGelStartsEmptyAfterOneLine) {
+    // An asset folder without "palette": the ladder is then looked for as a bare file name.
+    fs::path assets = mRoot / "bare" / "assets";
+    fs::create_directories(assets);
+    setAssetDirectories({boost::filesystem::path(assets.string())});
+    fs::path oldCwd = fs::current_path();
+    fs::current_path(mRoot / "bare");
+    ::testing::internal::CaptureStdout();
+    ClockedApp& app = launch();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    fs::current_path(oldCwd);
+    mHarness->runFrames(1);
+    EXPECT_NE(out.find("Failed to load .xml '\"1kbladder.xml\"'\n"), std::string::npos) << out;
+    ASSERT_TRUE(app.mGelView && app.mGelView->mGel);
+    EXPECT_FALSE(app.mGelView->mGel->mSamples.at(0));
+    EXPECT_TRUE(app.mGelView->mGel->mBands.empty());
+}
+
 } // namespace
 } // namespace velmor::test
