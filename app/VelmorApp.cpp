@@ -2,6 +2,7 @@
 
 #include "app/AppPlacement.h"
 #include "gel/GelRender.h"
+#include "gel/GelTimeline.h"
 #include "gel/GelView.h"
 #include "model/Config.h"
 #include "model/Gel.h"
@@ -98,6 +99,7 @@ void VelmorApp::makeGel() {
         view.setFrame(frame);
     };
     mGelView->mLayoutFunction(*mGelView);
+    addTimelineUnderGel(mGelView);
     loadLadder();
 }
 

@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 
+#include "gel/GelSettingsView.h"
 #include "model/Config.h"
 #include "platform/core/FileIO.h"
 #include "platform/desktop/UrlOpener.h"
 #include "platform/text/TextureFont.h"
 #include "ui/ButtonView.h"
+#include "ui/SliderView.h"
 
 #include <algorithm>
 #include <fstream>
@@ -52,6 +54,18 @@ TEST_F(AppFixture, StartUpPlacesTheGelAndButtonsAndLoadsTheTuningFiles) {
     ASSERT_TRUE(app.mSettingsButton && app.mHelpButton);
     EXPECT_EQ(app.mSettingsButton->mFrame.getLowerLeft(), glm::vec2(16, 768 - 16));
     EXPECT_EQ(app.mHelpButton->mFrame.getLowerRight(), glm::vec2(1365 - 16, 768 - 16));
+    // The timeline sits one margin under the gel, inside the gel view.
+    std::shared_ptr<SliderView> timeline;
+    for (const auto& child : app.mGelView->mChildren)
+        if (auto slider = std::dynamic_pointer_cast<SliderView>(child))
+            timeline = slider;
+    ASSERT_TRUE(timeline);
+    Slider expected = GelSettingsView::getTimelineSlider(app.mGelView);
+    expected.doLayoutInWidth(390 - 26 - 3 * 16, 16, {26, 26});
+    SliderView laidOut(expected);
+    EXPECT_EQ(timeline->mFrame.getUpperLeft(), laidOut.mFrame.getUpperLeft() + glm::vec2(16, 536));
+    EXPECT_EQ(timeline->mFrame.getSize(), laidOut.mFrame.getSize());
+    EXPECT_TRUE(app.mViews.isListed(timeline));
     EXPECT_TRUE(app.mUIFont && app.mUIFont2x);
     EXPECT_EQ(app.mUIFont2x->getFont().getSize(), 2 * app.mUIFont->getFont().getSize());
 
