@@ -86,6 +86,10 @@ GlBackend::GlBackend() : mContext(detail::currentContext()) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
     mColorProg = GlslProg::create(kStockVertex, kColorFragment);
     mTextureProg = GlslProg::create(kStockVertex, kTextureFragment);
+    mColorMvp = mColorProg->getUniformLocation(kMvpUniform);
+    mTextureMvp = mTextureProg->getUniformLocation(kMvpUniform);
+    // The stock texture program always samples unit 0.
+    mTextureProg->uniform("uTex0", 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     detail::checkErrors("GlBackend");
@@ -183,10 +187,9 @@ size_t GlBackend::stream(const void* data, size_t bytes, unsigned target) {
     return at;
 }
 
-void GlBackend::useForDraw(const GlslProg& prog) {
+void GlBackend::useForDraw(const GlslProg& prog, int mvpLocation) {
     glUseProgram(prog.getHandle());
-    GLint loc = glGetUniformLocation(prog.getHandle(), kMvpUniform);
-    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(getModelViewProjection()));
+    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(getModelViewProjection()));
 }
 
 void GlBackend::drawGeometry(const Geometry& g, bool textured,
@@ -196,9 +199,11 @@ void GlBackend::drawGeometry(const Geometry& g, bool textured,
     glBindVertexArray(mVao);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     size_t at = stream(g.vertices.data(), g.vertices.size() * sizeof(Vertex), GL_ARRAY_BUFFER);
-    useForDraw(textured ? *mTextureProg : *mColorProg);
+    if (textured)
+        useForDraw(*mTextureProg, mTextureMvp);
+    else
+        useForDraw(*mColorProg, mColorMvp);
     if (textured) {
-        glUniform1i(glGetUniformLocation(mTextureProg->getHandle(), "uTex0"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, idOf(texture));
     }
@@ -220,7 +225,7 @@ void GlBackend::drawMesh(const TriMesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIbo);
     size_t indexAt =
         stream(mesh.getIndices().data(), mesh.getNumIndices() * sizeof(uint32_t), GL_ELEMENT_ARRAY_BUFFER);
-    useForDraw(*mColorProg);
+    useForDraw(*mColorProg, mColorMvp);
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(mesh.getNumIndices()), GL_UNSIGNED_INT, (void*)indexAt,
                              GLint(at / sizeof(Vertex)));
     applyProgram();
@@ -235,7 +240,7 @@ void GlBackend::drawUnitQuad() {
     glBindVertexArray(mVao);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     size_t at = stream(quad, sizeof(quad), GL_ARRAY_BUFFER);
-    useForDraw(*prog);
+    useForDraw(*prog, prog->getUniformLocation(kMvpUniform));
     glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / sizeof(Vertex)), 4);
     applyProgram();
 }

@@ -35,10 +35,12 @@ private:
     void drawMesh(const TriMesh& mesh);
     void drawUnitQuad();
     size_t stream(const void* data, size_t bytes, unsigned target);
-    void useForDraw(const GlslProg& prog);
+    void useForDraw(const GlslProg& prog, int mvpLocation);
 
     std::shared_ptr<GlslProg> mColorProg;
     std::shared_ptr<GlslProg> mTextureProg;
+    int mColorMvp = -1;
+    int mTextureMvp = -1;
     unsigned mVao = 0;
     unsigned mVbo = 0;
     unsigned mIbo = 0;

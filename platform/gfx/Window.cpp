@@ -101,7 +101,8 @@ void Window::setContentScaleOverride(float scale) {
 bool Window::syncFromSystem() {
     glm::ivec2 fb(0);
     glfwGetFramebufferSize(mHandle, &fb.x, &fb.y);
-    mMinimized = glfwGetWindowAttrib(mHandle, GLFW_ICONIFIED) || fb.x == 0 || fb.y == 0;
+    mMinimized =
+        mSimulatedMinimized || glfwGetWindowAttrib(mHandle, GLFW_ICONIFIED) || fb.x == 0 || fb.y == 0;
     float scale = mScaleOverride > 0 ? wholeScale(mScaleOverride) : systemScale();
     if (mMinimized)
         return false;
@@ -110,6 +111,11 @@ bool Window::syncFromSystem() {
     mSize = points;
     mScale = scale;
     return changed;
+}
+
+void Window::simulateMinimized(bool minimized) {
+    mSimulatedMinimized = minimized;
+    syncFromSystem();
 }
 
 void Window::swapBuffers() {

@@ -48,6 +48,9 @@ public:
     // Re-reads size, scale and minimised state from the window system; true when the
     // size in points or the scale changed.
     bool syncFromSystem();
+    // Tests: behave as minimised whatever the window system says (Xvfb has no window manager
+    // to minimise a window).
+    void simulateMinimized(bool minimized);
     void swapBuffers();
     bool shouldClose() const;
     GLFWwindow* getHandle() const { return mHandle; }
@@ -61,6 +64,7 @@ private:
     float mScale = 1;
     float mScaleOverride = 0;
     bool mMinimized = false;
+    bool mSimulatedMinimized = false;
 };
 
 using WindowRef = std::shared_ptr<Window>;

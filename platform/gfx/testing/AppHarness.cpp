@@ -159,6 +159,10 @@ void AppHarness::setContentScale(float scale) {
         mRunner->setContentScaleOverride(mScale);
 }
 
+void AppHarness::setMinimized(bool minimized) {
+    mRunner->getWindow()->simulateMinimized(minimized);
+}
+
 void AppHarness::resizeWindow(glm::ivec2 points) {
     mRunner->setWindowSize(points);
     mRunner->syncWindow();

@@ -52,6 +52,8 @@ public:
     void loseFocus();
 
     void setContentScale(float scale);
+    // Minimises or restores the window as far as the app can tell.
+    void setMinimized(bool minimized);
     void resizeWindow(glm::ivec2 points);
 
     // The window's framebuffer as drawn by the last frame of the last runFrames, rows top

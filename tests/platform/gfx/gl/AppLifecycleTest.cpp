@@ -203,3 +203,21 @@ TEST(Harness, SetWindowSizeTakesEffectAtOnceAndResizesOnTheNextFrame) {
     h.runFrames(1);
     EXPECT_EQ(h.readPixels().getSize(), glm::ivec2(600, 400));
 }
+
+TEST(Harness, NoDrawingWhileMinimised) {
+    struct CountingApp : App {
+        int updates = 0, draws = 0;
+        void update() override { ++updates; }
+        void draw() override { ++draws; }
+    };
+    velmor::testing::AppHarness h;
+    auto& app = h.launch<CountingApp>();
+    h.runFrames(2);
+    h.setMinimized(true);
+    h.runFrames(3);
+    EXPECT_EQ(app.updates, 5);
+    EXPECT_EQ(app.draws, 2);
+    h.setMinimized(false);
+    h.runFrames(1);
+    EXPECT_EQ(app.draws, 3);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
+#include "platform/gfx/GlContext.h"
 #include "platform/gfx/testing/AppHarness.h"
 
 #include <functional>
@@ -24,6 +25,10 @@ public:
 // draws one frame with fn, and returns the frame's pixels.
 class DrawFixture : public ::testing::Test {
 protected:
+    void SetUp() override { mErrorsBefore = gl::detail::errorCount(); }
+    // Debug builds count GL errors; none may happen.
+    void TearDown() override { EXPECT_EQ(gl::detail::errorCount(), mErrorsBefore); }
+
     Surface8u drawFrame(const std::function<void()>& fn, glm::ivec2 size = {64, 48}, float scale = 1) {
         mHarness = std::make_unique<velmor::testing::AppHarness>(scale);
         auto& app = mHarness->launch<DrawApp>([size](App::Settings* s) {
@@ -36,6 +41,7 @@ protected:
     }
 
     std::unique_ptr<velmor::testing::AppHarness> mHarness;
+    unsigned mErrorsBefore = 0;
 };
 
 inline glm::vec4 px(const Surface8u& s, int x, int y) {

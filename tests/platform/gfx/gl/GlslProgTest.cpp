@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlslProg.h"
+#include "platform/gfx/Texture.h"
 
 #include <boost/filesystem.hpp>
 #include <fstream>
@@ -119,4 +120,45 @@ TEST_F(Programs, FromFilesAndMissingFile) {
         EXPECT_THROW(gl::GlslProg::createFromFiles(dir, dir / "a.frag"), gl::GlslProgException);
     });
     boost::filesystem::remove_all(dir);
+}
+
+TEST_F(Programs, TexturesBoundPerUnitAndRestored) {
+    const char* twoUnits = R"(#version 150
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+in vec2 vTexCoord;
+out vec4 oColor;
+void main() { oColor = texture(uTex0, vTexCoord) + texture(uTex1, vTexCoord); }
+)";
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        Surface8u s(2, 2, false);
+        for (int i = 0; i < 4; ++i) {
+            s.getData()[i * 3] = r;
+            s.getData()[i * 3 + 1] = g;
+            s.getData()[i * 3 + 2] = b;
+        }
+        return s;
+    };
+    Surface8u s = drawFrame([&] {
+        auto red = gl::Texture2d::create(solid(255, 0, 0));
+        auto blue = gl::Texture2d::create(solid(0, 0, 255));
+        auto prog = gl::GlslProg::create(kVertex, twoUnits);
+        prog->uniform("uTex0", 0);
+        prog->uniform("uTex1", 1);
+        prog->uniform("uOffset", glm::vec2(0, 0));
+        prog->uniform("uScale", glm::vec2(20, 20));
+        {
+            gl::ScopedTextureBind t1(blue, 1);
+            gl::ScopedTextureBind t0(red, 0);
+            gl::ScopedGlslProg bind(prog);
+            gl::drawUnitQuad();
+            // A stock texture draw in between uses unit 0 and puts the binding back.
+            gl::draw(blue, Rectf(40, 0, 50, 10));
+            EXPECT_EQ(gl::state().textures[0], red);
+        }
+        EXPECT_EQ(gl::state().textures[1], nullptr);
+        EXPECT_THROW(gl::ScopedTextureBind(red, gl::kMaxTextureUnits), Exception);
+    });
+    EXPECT_TRUE(near(px(s, 10, 10), {1, 0, 1, 1}));
+    EXPECT_TRUE(near(px(s, 45, 5), kBlue));
 }
