@@ -55,6 +55,12 @@ std::shared_ptr<gl::Texture2d> Layout::uiImage(const fs::path& folder, const std
 }
 
 std::shared_ptr<gl::Texture2d> Layout::uiImageWithPath(const fs::path& path, int scale, int* outScale) const {
+    // Paths here are built on asset folders, which are absolute; a relative one means a folder
+    // lookup came back empty, and must not be opened against the working directory.
+    if (!path.is_absolute()) {
+        reportLoadError(path);
+        return nullptr;
+    }
     if (scale == -1) {
         if (getWindowContentScale() == 2)
             if (auto image = uiImageWithPath(path, 2, outScale))

@@ -5,6 +5,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/text/Font.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,16 @@ TEST_F(LayoutFixture, AssetLookupAndMissingNames) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               errorLine("images/missing.png") + errorLine("nofolder/both.png"));
     resetAssetDirectories();
+}
+
+TEST_F(LayoutFixture, RelativePathsAreNeverOpenedFromTheWorkingDirectory) {
+    // An empty folder lookup joined with a name gives a bare relative name ("clock-lo.png").
+    fs::path before = fs::current_path();
+    fs::current_path(imageDir());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(layout.uiImageWithPath(fs::path() / "plain.png", 1, nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), errorLine("plain.png"));
+    fs::current_path(before);
 }
 
 TEST_F(LayoutFixture, RenderedTextScalesWithPixelScale) {
