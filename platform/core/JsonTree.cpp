@@ -1,6 +1,7 @@
 #include "platform/core/JsonTree.h"
 
 #include "platform/core/FileIO.h"
+#include "platform/core/TreePath.h"
 
 #include <charconv>
 #include <json/json.h>
@@ -10,21 +11,6 @@
 namespace velmor {
 
 namespace {
-
-bool keyMatches(std::string_view key, std::string_view step, bool caseSensitive) {
-    if (key.size() != step.size())
-        return false;
-    for (size_t i = 0; i < key.size(); ++i) {
-        char a = key[i], b = step[i];
-        if (!caseSensitive) {
-            a = (a >= 'A' && a <= 'Z') ? char(a - 'A' + 'a') : a;
-            b = (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : b;
-        }
-        if (a != b)
-            return false;
-    }
-    return true;
-}
 
 // jsoncpp reads reals through a stream in the global C++ locale; reading the token from the
 // document again keeps real numbers independent of any locale.
@@ -127,24 +113,8 @@ JsonTree& JsonTree::addChild(JsonTree child) {
 }
 
 const JsonTree* JsonTree::findChild(std::string_view path, bool caseSensitive, char separator) const {
-    const JsonTree* node = this;
-    while (true) {
-        size_t cut = path.find(separator);
-        std::string_view step = path.substr(0, cut);
-        const JsonTree* next = nullptr;
-        for (const JsonTree& c : node->mChildren) {
-            if (keyMatches(c.mKey, step, caseSensitive)) {
-                next = &c;
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        node = next;
-        if (cut == std::string_view::npos)
-            return node;
-        path.remove_prefix(cut + 1);
-    }
+    return findByPath(this, path, caseSensitive, separator,
+                      [](const JsonTree& c) -> std::string_view { return c.mKey; });
 }
 
 bool JsonTree::hasChild(std::string_view path, bool caseSensitive, char separator) const {

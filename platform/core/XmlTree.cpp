@@ -1,29 +1,11 @@
 #include "platform/core/XmlTree.h"
 
 #include "platform/core/FileIO.h"
+#include "platform/core/TreePath.h"
 
 #include <pugixml.hpp>
 
 namespace velmor {
-
-namespace {
-
-bool tagMatches(std::string_view a, std::string_view b, bool caseSensitive) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (!caseSensitive) {
-            x = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
-            y = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
-        }
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // Deeper documents are refused rather than risk the stack while copying the tree.
 constexpr int kMaxDepth = 256;
@@ -61,24 +43,8 @@ XmlTree XmlTree::load(const std::filesystem::path& path) {
 }
 
 const XmlTree* XmlTree::findChild(std::string_view path, bool caseSensitive, char separator) const {
-    const XmlTree* node = this;
-    while (true) {
-        size_t cut = path.find(separator);
-        std::string_view step = path.substr(0, cut);
-        const XmlTree* next = nullptr;
-        for (const XmlTree& c : node->mChildren) {
-            if (tagMatches(c.mTag, step, caseSensitive)) {
-                next = &c;
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        node = next;
-        if (cut == std::string_view::npos)
-            return node;
-        path.remove_prefix(cut + 1);
-    }
+    return findByPath(this, path, caseSensitive, separator,
+                      [](const XmlTree& c) -> std::string_view { return c.mTag; });
 }
 
 bool XmlTree::hasChild(std::string_view path, bool caseSensitive, char separator) const {
@@ -95,7 +61,7 @@ const XmlTree& XmlTree::getChild(std::string_view path, bool caseSensitive, char
 std::vector<const XmlTree*> XmlTree::getChildren(std::string_view tag, bool caseSensitive) const {
     std::vector<const XmlTree*> out;
     for (const XmlTree& c : mChildren)
-        if (tagMatches(c.mTag, tag, caseSensitive))
+        if (namesMatch(c.mTag, tag, caseSensitive))
             out.push_back(&c);
     return out;
 }
