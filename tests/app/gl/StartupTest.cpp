@@ -7,6 +7,7 @@
 #include "platform/text/TextureFont.h"
 #include "ui/ButtonView.h"
 #include "ui/SliderView.h"
+#include "ui/UIFont.h"
 
 #include <algorithm>
 #include <fstream>
@@ -203,6 +204,21 @@ TEST_F(AppFixture, WithoutTheLadderFileTheGelStartsEmptyAfterOneLine) {
     ASSERT_TRUE(app.mGelView && app.mGelView->mGel);
     EXPECT_FALSE(app.mGelView->mGel->mSamples.at(0));
     EXPECT_TRUE(app.mGelView->mGel->mBands.empty());
+}
+
+TEST_F(AppFixture, AtContentScaleTwoTheDoubleFontAndImagesAreUsed) {
+    mHarness = std::make_unique<testing::AppHarness>(2.f);
+    auto& app = mHarness->launch<ClockedApp>([](App::Settings* s) { VelmorApp::prepareSettings(s); });
+    mHarness->runFrames(1);
+    int scale = 0;
+    EXPECT_EQ(getUIFont(2, &scale), app.mUIFont2x); // what the toolkit is handed
+    EXPECT_EQ(scale, 2);
+    EXPECT_EQ(getUIFont(1, &scale), app.mUIFont);
+    EXPECT_EQ(scale, 1);
+    // The double-size button image keeps the button's size in points.
+    EXPECT_EQ(app.mHelpButton->mFrame.getLowerRight(), glm::vec2(1365 - 16, 768 - 16));
+    EXPECT_EQ(app.mHelpButton->mFrame.getSize(), app.mSettingsButton->mFrame.getSize());
+    EXPECT_EQ(app.mHelpButton->mFrame.getSize(), glm::vec2(32, 32)); // 64 pixels at scale 2
 }
 
 } // namespace

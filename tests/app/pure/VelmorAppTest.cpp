@@ -1,5 +1,6 @@
 #include "app/VelmorApp.h"
 
+#include "model/Config.h"
 #include "model/Sample.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/Backend.h"
@@ -97,6 +98,19 @@ TEST_F(VelmorAppTest, WithoutAnyAssetFolderTheFailureIsReportedAndThePathIsEmpty
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(mApp.calcOverloadedAssetPath().empty());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to find any asset directories\n");
+}
+
+TEST(VelmorAppSettingsTest, PrepareSettingsFollowsTheConfigurationAndChangesNothingElse) {
+    App::Settings s;
+    s.setResizable(!kConfig.mEnableWindowResize);
+    s.setHighDensityDisplayEnabled(!kConfig.mEnableHighDensityDisplay);
+    VelmorApp::prepareSettings(&s);
+    EXPECT_EQ(s.window.resizable, kConfig.mEnableWindowResize);
+    EXPECT_EQ(s.window.highDensity, kConfig.mEnableHighDensityDisplay);
+    App::Settings defaults;
+    EXPECT_EQ(s.frameRate, defaults.frameRate);
+    EXPECT_EQ(s.window.size, defaults.window.size);
+    EXPECT_FALSE(s.quit);
 }
 
 } // namespace
