@@ -79,6 +79,14 @@ TEST_F(InputRouting, OptionAloneSetsItsBitThenClearsIt) {
     EXPECT_EQ(mApp->mGelView->mModifierKeysFunction(), 0u);
 }
 
+TEST_F(InputRouting, LosingTheWindowFocusReleasesHeldModifiers) {
+    mHarness->keyDown(kKeyLCtrl);
+    EXPECT_EQ(mApp->mModifierKeys, 0x40);
+    mHarness->loseFocus(); // the release happens elsewhere and never reaches the window
+    EXPECT_EQ(mApp->mModifierKeys, 0);
+    EXPECT_EQ(mApp->mGelView->mModifierKeysFunction(), 0u);
+}
+
 TEST_F(InputRouting, ModifierBitsAccumulateAndButtonsAreMaskedOut) {
     mHarness->keyDown(kKeyLShift);
     mHarness->keyDown(kKeyLCtrl);
