@@ -19,7 +19,6 @@
 #include "ui/UIFont.h"
 
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 
 namespace velmor {
@@ -112,7 +111,7 @@ void VelmorApp::loadLadder() {
         load(path, nullptr, &sample);
         mGelView->mGel->setSample(sample, 0);
         mGelView->gelDidChange();
-    } catch (const std::exception&) {
+    } catch (...) {
         std::cerr << "ERROR loading 1kb ladder" << std::endl;
     }
 }
