@@ -10,6 +10,16 @@ Backend* sCurrent = &sNull;
 
 } // namespace
 
+void Backend::applyAll() {
+    applyBlend();
+    applyScissor();
+    applyViewport();
+    applyFramebuffer();
+    for (int unit = 0; unit < kMaxTextureUnits; ++unit)
+        applyTexture(unit);
+    applyProgram();
+}
+
 Backend& backend() {
     return *sCurrent;
 }
@@ -31,11 +41,11 @@ ScopedBackend::ScopedBackend(Backend& b) : mSaved(new Saved{sCurrent, state(), d
 }
 
 ScopedBackend::~ScopedBackend() {
-    // The previous backend never saw the changes made in this scope, so it still has the
-    // saved state applied.
     sCurrent = mSaved->backend;
     detail::replaceState(mSaved->state);
     detail::restoreMatrices(std::move(mSaved->matrices));
+    // Objects made inside the scope may have touched real GL bindings: apply everything again.
+    sCurrent->applyAll();
 }
 
 } // namespace velmor::gl

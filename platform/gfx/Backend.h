@@ -70,6 +70,8 @@ public:
     virtual void applyFramebuffer() = 0;
     virtual void applyTexture(int unit) = 0;
     virtual void applyProgram() = 0;
+    // Applies every part of gl::state() (a new context, or a state put back).
+    void applyAll();
 };
 
 // Ignores everything; current when no context and no recording backend is installed.

@@ -105,16 +105,6 @@ GlBackend::~GlBackend() {
     glDeleteVertexArrays(1, &mVao);
 }
 
-void GlBackend::applyAll() {
-    applyBlend();
-    applyScissor();
-    applyViewport();
-    applyFramebuffer();
-    for (int unit = 0; unit < kMaxTextureUnits; ++unit)
-        applyTexture(unit);
-    applyProgram();
-}
-
 void GlBackend::applyBlend() {
     const BlendState& b = state().blend;
     if (b.enabled)

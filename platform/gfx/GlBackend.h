@@ -26,9 +26,6 @@ public:
     void applyTexture(int unit) override;
     void applyProgram() override;
 
-    // Applies every part of gl::state() (after the context was made or state was reset).
-    void applyAll();
-
 private:
     bool targetDrawable() const;
     void drawGeometry(const Geometry& g, bool textured, const std::shared_ptr<const Texture2d>& texture);

@@ -1,8 +1,11 @@
 #include "DrawApp.h"
 
+#include <epoxy/gl.h>
+
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlContext.h"
 #include "platform/gfx/ImageIo.h"
+#include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -142,4 +145,23 @@ TEST_F(Textures, IncompleteFboIsReportedAndIgnored) {
     EXPECT_TRUE(near(px(s, 4, 4), kGreen));
     EXPECT_TRUE(near(px(s, 30, 30), kBlack));
     EXPECT_EQ(gl::detail::errorCount(), errorsBefore);
+}
+
+TEST_F(Textures, RecordingScopeInsideAFrameLeavesGlBindingsAsTheStateSays) {
+    GLint bound = -1;
+    drawFrame([&] {
+        auto outer = gl::Texture2d::create(quadrants(2, 2, true));
+        gl::ScopedTextureBind keep(outer, 0);
+        {
+            gl::RecordingBackend rec;
+            gl::ScopedBackend scope(rec);
+            auto inner = gl::Texture2d::create(quadrants(2, 2, true));
+            gl::ScopedTextureBind t(inner, 0);
+            gl::Texture2d::create(quadrants(2, 2, false)); // rebinds unit 0 in GL as the scope's state says
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLuint(bound), outer->getId());
+    });
+    EXPECT_GT(bound, 0);
 }
