@@ -173,7 +173,7 @@ void AppRunner::frame() {
 void AppRunner::loop() {
     using Clock = std::chrono::steady_clock;
     auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / mSettings.frameRate));
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate()));
     auto next = Clock::now();
     while (!isQuitRequested()) {
         frame();
@@ -184,6 +184,10 @@ void AppRunner::loop() {
         else
             std::this_thread::sleep_until(next);
     }
+}
+
+double AppRunner::frameRate() const {
+    return mSettings.frameRate > 0 ? double(mSettings.frameRate) : 60.0;
 }
 
 bool AppRunner::isQuitRequested() const {
@@ -222,7 +226,7 @@ void AppRunner::setWindowSize(glm::ivec2 points) {
 
 double AppRunner::getElapsedSeconds() const {
     if (mFixedStep)
-        return double(mFrames) / double(mSettings.frameRate);
+        return double(mFrames) / frameRate();
     if (!mStarted)
         return 0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStartTime).count();

@@ -61,6 +61,8 @@ public:
 private:
     void installCallbacks();
     void applyWindowSize();
+    // The settings' rate, or 60 when it is not positive.
+    double frameRate() const;
 
     App::Settings mSettings;
     std::unique_ptr<App> mApp;

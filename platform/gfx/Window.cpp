@@ -62,7 +62,7 @@ Window::Window(const WindowFormat& format, float contentScaleOverride)
         glfwGetMonitorContentScale(monitor, &sx, &sy);
         monitorScale = wholeScale(sx);
     }
-    mScale = mScaleOverride > 0 ? mScaleOverride : monitorScale;
+    mScale = mScaleOverride > 0 ? wholeScale(mScaleOverride) : monitorScale;
     glm::ivec2 pixels = mSize * int(mScale);
     mHandle = glfwCreateWindow(pixels.x, pixels.y, format.title.c_str(), nullptr, nullptr);
     if (!mHandle)

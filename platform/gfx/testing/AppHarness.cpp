@@ -70,19 +70,24 @@ void AppHarness::runFrames(int n) {
     mCaptureNext = false;
 }
 
+// Input comes in framebuffer pixels, at the window's own (whole) scale.
+glm::dvec2 AppHarness::toPixels(glm::ivec2 points) const {
+    return glm::dvec2(points) * double(mRunner->getWindow()->getContentScale());
+}
+
 void AppHarness::mouseMove(glm::ivec2 pos) {
-    mRunner->getInput().cursorPos(double(pos.x) * mScale, double(pos.y) * mScale);
+    mRunner->getInput().cursorPos(toPixels(pos).x, toPixels(pos).y);
     mRunner->dispatchInput();
 }
 
 void AppHarness::mouseDown(glm::ivec2 pos, unsigned button) {
-    mRunner->getInput().cursorPos(double(pos.x) * mScale, double(pos.y) * mScale);
+    mRunner->getInput().cursorPos(toPixels(pos).x, toPixels(pos).y);
     mRunner->getInput().mouseButton(glfwButton(button), GLFW_PRESS, mGlfwMods);
     mRunner->dispatchInput();
 }
 
 void AppHarness::mouseUp(glm::ivec2 pos, unsigned button) {
-    mRunner->getInput().cursorPos(double(pos.x) * mScale, double(pos.y) * mScale);
+    mRunner->getInput().cursorPos(toPixels(pos).x, toPixels(pos).y);
     mRunner->getInput().mouseButton(glfwButton(button), GLFW_RELEASE, mGlfwMods);
     mRunner->dispatchInput();
 }
@@ -141,7 +146,7 @@ void AppHarness::tapKey(int keyCode, unsigned modifiers) {
 }
 
 void AppHarness::dropFiles(glm::ivec2 pos, std::vector<boost::filesystem::path> files) {
-    mRunner->getInput().cursorPos(double(pos.x) * mScale, double(pos.y) * mScale);
+    mRunner->getInput().cursorPos(toPixels(pos).x, toPixels(pos).y);
     mRunner->dispatchInput();
     mRunner->getInput().drop(std::move(files));
     mRunner->dispatchInput();

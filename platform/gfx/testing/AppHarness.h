@@ -64,6 +64,7 @@ public:
 
 private:
     void injectMods(int glfwKey, int action);
+    glm::dvec2 toPixels(glm::ivec2 points) const;
     void capture();
 
     std::unique_ptr<AppRunner> mRunner;

@@ -221,3 +221,14 @@ TEST(Harness, NoDrawingWhileMinimised) {
     h.runFrames(1);
     EXPECT_EQ(app.draws, 3);
 }
+
+TEST(Harness, ContentScaleIsAWholeNumber) {
+    gLog.clear();
+    velmor::testing::AppHarness h(1.6f);
+    h.launch<LoggingApp>([](App::Settings* s) { s->setWindowSize(50, 40); });
+    EXPECT_EQ(getWindowContentScale(), 2);
+    EXPECT_EQ(h.app().getWindow()->getFramebufferSize(), glm::ivec2(100, 80));
+    gLog.clear();
+    h.mouseMove({7, 9});
+    EXPECT_EQ(eventsOnly(), std::vector<std::string>({"move 7,9 init=0 mods=0"}));
+}
