@@ -125,11 +125,13 @@ unsigned InputTranslator::getModifiers() const {
     return bits;
 }
 
-// For events other than a modifier key's own, the window system's modifier bits are right:
-// adopt them, so a modifier pressed before the window had focus, or released while it had
-// not, is known.
-void InputTranslator::syncModifiers(int glfwMods) {
+// The window system's modifier bits are right except for a modifier key's own event (X11 gives
+// the state before it): adopt them for every other modifier, so a modifier pressed before the
+// window had focus, or released while it had not, is known.
+void InputTranslator::syncModifiers(int glfwMods, std::optional<Mod> changing) {
     auto sync = [&](int glfwBit, Mod left, Mod right) {
+        if (changing == left || changing == right)
+            return;
         bool down = glfwMods & glfwBit;
         if (!down)
             mHeld[left] = mHeld[right] = false;
@@ -154,10 +156,10 @@ void InputTranslator::flushPendingKey() {
 
 void InputTranslator::key(int glfwKey, int action, int glfwMods) {
     flushPendingKey();
-    if (auto mod = modFor(glfwKey))
-        mHeld[*mod] = action != GLFW_RELEASE; // the event's own bits are stale on X11
-    else
-        syncModifiers(glfwMods);
+    std::optional<Mod> mod = modFor(glfwKey);
+    syncModifiers(glfwMods, mod);
+    if (mod)
+        mHeld[*mod] = action != GLFW_RELEASE;
     int code = translateKey(glfwKey);
     KeyEvent ev(code, controlCharFor(code), getModifiers());
     if (action == GLFW_RELEASE) {

@@ -58,7 +58,7 @@ public:
 private:
     enum Mod { LShift, RShift, LCtrl, RCtrl, LAlt, RAlt, LSuper, RSuper, kNumMods };
     static std::optional<Mod> modFor(int glfwKey);
-    void syncModifiers(int glfwMods);
+    void syncModifiers(int glfwMods, std::optional<Mod> changing = std::nullopt);
     void flushPendingKey();
     void emitMouse(InputEvent::Type type, unsigned initiator);
     glm::ivec2 toPoints(double x, double y) const;

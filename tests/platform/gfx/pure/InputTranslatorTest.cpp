@@ -115,6 +115,17 @@ TEST(ModifierTracking, OtherEventsAdoptTheSystemsBits) {
     EXPECT_EQ(events[0].mouse.getModifiers(), unsigned(kLeftDown));
 }
 
+TEST(ModifierTracking, AModifierKeysEventAdoptsTheOtherModifiers) {
+    InputTranslator in;
+    // Shift was held before the window had focus; Ctrl's own event reports it.
+    runSteps(in, {
+                     {GLFW_KEY_LEFT_CONTROL, GLFW_PRESS, GLFW_MOD_SHIFT, Type::KeyDown, kKeyLCtrl,
+                      kCommandDown | kShiftDown},
+                     // Shift was let go elsewhere; Ctrl's release no longer reports it.
+                     {GLFW_KEY_LEFT_CONTROL, GLFW_RELEASE, GLFW_MOD_CONTROL, Type::KeyUp, kKeyLCtrl, 0},
+                 });
+}
+
 TEST(ModifierTracking, FocusLossReleasesHeldModifiersWithKeyUps) {
     InputTranslator in;
     in.key(GLFW_KEY_LEFT_CONTROL, GLFW_PRESS, 0);
