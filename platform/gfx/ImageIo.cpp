@@ -30,7 +30,8 @@ Surface8u loadImage(const void* data, size_t size) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, len, &w, &h, &channels))
         throw ImageIoException(std::string("not a PNG, JPEG or GIF image: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension)
+    if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension ||
+        int64_t(w) * int64_t(h) > kMaxImagePixels)
         throw ImageIoException("image dimensions " + std::to_string(w) + " x " + std::to_string(h) +
                                " out of range");
     bool alpha = channels == 2 || channels == 4;

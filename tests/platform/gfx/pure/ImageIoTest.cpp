@@ -121,6 +121,7 @@ TEST(ImageIo, FailuresThrowThePlatformException) {
         dir.write("a.bmp", bmp), // a format the program does not take
         dir.write("huge.png", pngHeader(kMaxImageDimension + 1, 4)),
         dir.write("tall.png", pngHeader(4, 1u << 30)),
+        dir.write("many.png", pngHeader(kMaxImageDimension, kMaxImageDimension)), // too many pixels
         dir.write("cut.png", truncated),
     };
     for (const fs::path& p : bad) {
