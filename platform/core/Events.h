@@ -77,8 +77,8 @@ enum KeyCode : int {
     kKeyLCtrl = 306,
     kKeyRAlt = 307,
     kKeyLAlt = 308,
-    kKeyRSuper = 311,
-    kKeyLSuper = 312,
+    kKeyLSuper = 311,
+    kKeyRSuper = 312,
 };
 
 class KeyEvent {
