@@ -159,3 +159,105 @@ TEST(GelSim, DegradeFractions) {
         EXPECT_EQ(hi, c.hi) << c.degrade;
     }
 }
+
+TEST(GelSim, DefaultBand) {
+    const Band b;
+    EXPECT_EQ(b.mLane, -1);
+    EXPECT_EQ(b.mFragment, -1);
+    EXPECT_EQ(b.mDye, -1);
+    EXPECT_EQ(b.mBases, 0);
+    EXPECT_EQ(b.mAggregate, 1);
+    EXPECT_EQ(b.mDegradeLoBases, 0);
+    EXPECT_EQ(b.mDegradeHiBases, 0);
+    EXPECT_EQ(b.mMass, 0.f);
+    EXPECT_EQ(b.mAspectRatio, 1.f);
+    EXPECT_EQ(b.mFocusColor, Color::black());
+    EXPECT_EQ(b.mSmearAbove, 0.f);
+    EXPECT_EQ(b.mSmearBelow, 0.f);
+    EXPECT_EQ(b.mSmearAboveBrightness, glm::vec2(1.f, 0.f));
+    EXPECT_EQ(b.mSmearBelowBrightness, glm::vec2(1.f, 0.f));
+    EXPECT_EQ(b.mFlameHeight, 0.f);
+    EXPECT_EQ(b.mSmileHeight, 0.f);
+    EXPECT_EQ(b.mSmileExp, 0.f);
+    EXPECT_EQ(b.mBlur, 0);
+    EXPECT_EQ(b.mBrightness, 1.f);
+    EXPECT_EQ(b.mColor, Color::white());
+    EXPECT_EQ(b.mRandSeed, 0);
+    EXPECT_EQ(b.mWellDamage, 0.f);
+    EXPECT_EQ(b.mWellDamageRandSeed, 0);
+}
+
+TEST(GelSim, GeometryStartsFromTheIncomingSmearAndFlames) {
+    struct Case {
+        Buffer buffer;
+        float smearIn, flameIn;
+        float smearOut;    // -1 stands for the gap between the well and the body
+        float uiRectReach; // how far mUIRect.y1 reaches above the body, before the blur
+    };
+    const Buffer tbe = kBufferPresets[kBufferPresetTBE];
+    const Buffer water = kBufferPresets[kBufferPresetH2O];
+    // A 1000 bp body at 70 V sits far below the well, 20 points tall.
+    const Case cases[] = {
+        {tbe, 30, 50, 30, 50},     // the flames reach further than the smear
+        {tbe, 60, 50, 60, 60},     // the smear reaches further than the flames
+        {tbe, 5000, 0, -1, -1},    // cut at the well's bottom edge
+        {water, 100, 0, 100, 100}, // longer than the water smear of two bodies: kept
+        {water, 10, 0, 40, 40},    // shorter: the water smear of two bodies wins
+    };
+    for (const Case& c : cases) {
+        Band in;
+        in.mLane = 5;
+        in.mFragment = 2;
+        in.mBases = 1000;
+        in.mDegradeLoBases = 1;
+        in.mDegradeHiBases = 1;
+        in.mMass = 12;
+        in.mBlur = 3;
+        in.mBrightness = 0.3f;
+        in.mSmileHeight = 7;
+        in.mRandSeed = 99;
+        in.mSmearAbove = c.smearIn;
+        in.mFlameHeight = c.flameIn;
+        Band out = GelSim::calcBandGeometry(runAt(70, 1, c.buffer), in, kWell, 2.f);
+        ASSERT_FLOAT_EQ(out.mRect.getHeight(), 20.f);
+        const float gap = out.mRect.y1 - kWell.y2;
+        const float smear = c.smearOut < 0 ? gap : c.smearOut;
+        const float reach = c.uiRectReach < 0 ? gap : c.uiRectReach;
+        EXPECT_FLOAT_EQ(out.mSmearAbove, smear) << c.smearIn;
+        EXPECT_FLOAT_EQ(out.mUIRect.y1, out.mRect.y1 - reach - 3.f) << c.smearIn;
+        EXPECT_FLOAT_EQ(out.mUIRect.y2, out.mRect.y2 + out.mSmearBelow + 3.f) << c.smearIn;
+        // Everything but the geometry passes through.
+        EXPECT_EQ(out.mFlameHeight, c.flameIn);
+        EXPECT_EQ(out.mLane, 5);
+        EXPECT_EQ(out.mFragment, 2);
+        EXPECT_EQ(out.mMass, 12.f);
+        EXPECT_EQ(out.mBlur, 3);
+        EXPECT_EQ(out.mBrightness, 0.3f);
+        EXPECT_EQ(out.mSmileHeight, 7.f);
+        EXPECT_EQ(out.mRandSeed, 99);
+        EXPECT_EQ(out.mWellRect, kWell);
+    }
+}
+
+TEST(GelSim, AggregateBandOfAGivenShare) {
+    Sample::Fragment f = dnaFrag(1000, 80);
+    f.mColor = Color(0.2f, 0.4f, 0.6f);
+    f.mAspectRatio = 2;
+    f.mAggregate.mWeights = {1, 1, 1, 1};
+    Band b = GelSim::fragAggregateToBand(2, 0, f, 3, 0.25f, runAt(70, 1), kWell);
+    EXPECT_EQ(b.mLane, 2);
+    EXPECT_EQ(b.mFragment, 0);
+    EXPECT_EQ(b.mAggregate, 3);
+    EXPECT_EQ(b.mBases, 1000);
+    EXPECT_EQ(b.mMass, 20.f);
+    EXPECT_EQ(b.mAspectRatio, 2.f);
+    EXPECT_EQ(b.mFocusColor, f.mColor);
+    // The trimer band fragToBands makes from equal weights is the same band.
+    Sample s;
+    s.mFragments = {f};
+    Band viaFrag = GelSim::fragToBands(s, 0, kWell, 2, runAt(70, 1)).at(2);
+    EXPECT_EQ(b.mRect, viaFrag.mRect);
+    EXPECT_EQ(b.mUIRect, viaFrag.mUIRect);
+    EXPECT_EQ(b.mRandSeed, viaFrag.mRandSeed);
+    EXPECT_EQ(b.mBrightness, viaFrag.mBrightness);
+}

@@ -1,3 +1,4 @@
+#include "model/Gel.h"
 #include "model/GelSimTuning.h"
 #include "platform/core/JsonTree.h"
 
@@ -99,4 +100,24 @@ TEST_F(GelSimTuningLoad, ShippedFileHoldsEveryKeyWithTheCompiledInValues) {
     std::memset(static_cast<void*>(&gTuning), 0xff, sizeof(Tuning));
     gTuning.load(JsonTree::load(VELMOR_SOURCE_DIR "/assets/tuning/gel-sim.json"));
     EXPECT_EQ(std::memcmp(&gTuning, &defaults, sizeof(Tuning)), 0);
+}
+
+TEST_F(GelSimTuningLoad, VoltageNotchIsTheVoltageOfGelsMadeAfterwards) {
+    auto sample = std::make_shared<Sample>();
+    sample->mFragments.resize(1);
+    sample->mFragments[0].mBases = 1000;
+    Gel before;
+    before.setLayout(390, 520, 7, 20);
+    before.setSample(sample, 0);
+    const Band at70 = before.mBands.at(0);
+
+    load(R"({"Slider": {"VoltageNotch": 90}})");
+    Gel after;
+    EXPECT_EQ(after.mVoltage, 90.f);
+    EXPECT_EQ(before.mVoltage, 70.f) << "a gel keeps the voltage it was made with";
+    // 90 V is now the reference voltage: it runs and blurs as 70 V did before the load.
+    after.setLayout(390, 520, 7, 20);
+    after.setSample(sample, 0);
+    EXPECT_EQ(after.mBands.at(0).mRect, at70.mRect);
+    EXPECT_EQ(after.mBands.at(0).mBlur, at70.mBlur);
 }

@@ -53,6 +53,27 @@ TEST(Dye, TablesAndNameLookup) {
     EXPECT_EQ(Dye::kIconName[2], "Bromphenol");
 }
 
+TEST(Dye, EveryRowOfTheTables) {
+    struct Row {
+        const char* name;
+        int r, g, b;
+        const char* icon;
+        int bp;
+    };
+    const Row rows[Dye::kNumDyes] = {{"Xylene cyanol", 0, 175, 226, "Xylene", 6000},
+                                     {"Cresol red", 152, 93, 147, "Cresol", 700},
+                                     {"Bromphenol blue", 179, 167, 211, "Bromphenol", 300},
+                                     {"Orange G", 250, 203, 1, "Orange G", 50}};
+    for (int k = 0; k < Dye::kNumDyes; ++k) {
+        const Row& row = rows[k];
+        EXPECT_EQ(Dye::kNames[k], row.name);
+        EXPECT_EQ(Dye::kColors[k], Color(row.r / 255.f, row.g / 255.f, row.b / 255.f)) << row.name;
+        EXPECT_EQ(Dye::kIconName[k], row.icon);
+        EXPECT_EQ(Dye::kBPLo[k], row.bp) << row.name;
+        EXPECT_EQ(Dye::nameToDye(row.name), k);
+    }
+}
+
 TEST(Sample, SetDyeAppendsADefaultEntryAndDoesNotCap) {
     Sample s;
     s.mFragments.push_back(dna(1000));

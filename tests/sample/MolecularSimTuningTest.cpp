@@ -84,3 +84,13 @@ TEST_F(MolecularSimTuningLoad, ShippedFileHoldsTheCompiledInValues) {
     garbled.load(JsonTree::load(VELMOR_SOURCE_DIR "/assets/tuning/molecular-sim.json"));
     EXPECT_EQ(garbled, MolecularSimTuning());
 }
+
+TEST_F(MolecularSimTuningLoad, AbsentKeyKeepsAnEarlierLoadsValue) {
+    tuning().load(JsonTree::parse(R"({"DebugSliceAllMolecules": 1})"));
+    ASSERT_TRUE(tuning().DebugSliceAllMolecules);
+    tuning().load(JsonTree::parse(R"({"Jitter": 0.5})"));
+    EXPECT_TRUE(tuning().DebugSliceAllMolecules);
+    EXPECT_EQ(tuning().Jitter, 0.5f);
+    tuning().load(JsonTree::parse(R"({"debugslicealLmolecules": 0})"));
+    EXPECT_FALSE(tuning().DebugSliceAllMolecules);
+}
