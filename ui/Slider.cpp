@@ -207,8 +207,8 @@ Rectf Slider::calcPickRect() const {
 }
 
 glm::vec2 iconPointSize(glm::ivec2 pixelSize, int scale) {
-    if (scale < 1)
-        return glm::vec2(0);
+    // A scale below 1 is taken as 1, as everywhere the toolkit divides by a pixel scale.
+    scale = std::max(scale, 1);
     return glm::vec2(pixelSize.x / scale, pixelSize.y / scale);
 }
 

@@ -112,7 +112,7 @@ private:
 };
 
 // An icon's size in points: its texture's pixel size divided by its pixel scale (integer
-// division), (0, 0) without a texture or with a scale below 1.
+// division; a scale below 1 counts as 1).
 glm::vec2 iconPointSize(glm::ivec2 pixelSize, int scale);
 
 } // namespace velmor

@@ -128,7 +128,7 @@ TEST(SliderIcons, SetIconSizesByPixelScale) {
         int scale;
         glm::vec2 size;
     };
-    for (Case c : {Case{1, {40, 27}}, Case{2, {20, 13}}, Case{3, {13, 9}}}) {
+    for (Case c : {Case{1, {40, 27}}, Case{2, {20, 13}}, Case{3, {13, 9}}, Case{0, {40, 27}}}) {
         Slider s;
         s.setIcon(1, texture, c.scale);
         EXPECT_EQ(s.mIconSize[1], c.size) << c.scale;
