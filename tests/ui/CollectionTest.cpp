@@ -167,6 +167,18 @@ TEST_F(Collection, SetParentMovesBetweenCollections) {
     EXPECT_EQ(order(other), "top c1 ");
 }
 
+TEST_F(Collection, AttachingASubtreeToAListedParentListsItWhole) {
+    c.addView(o);
+    d->setParent(c1);
+    c2->setParent(c1);
+    EXPECT_EQ(c.mViewList.size(), 1u);
+    c1->setParent(o);
+    EXPECT_EQ(order(c), "o c1 d c2 ");
+    for (auto& x : {c1, d, c2})
+        EXPECT_EQ(x->mCollection, &c) << x->mName;
+    EXPECT_EQ(d->mParent.lock(), c1);
+}
+
 TEST_F(Collection, SameCollectionReparentKeepsOrder) {
     c.addView(v);
     c.addView(o);
