@@ -40,8 +40,9 @@ int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int 
         return bp;
     int step = kFirstStep;
     int direction = 1;
-    const int evaluations = std::max(maxIterations, 0) + 1;
-    for (int i = 0; i < evaluations; ++i) {
+    // Counted wide: the largest limit still allows one evaluation more.
+    const long long evaluations = std::max(maxIterations, 0) + 1LL;
+    for (long long i = 0; i < evaluations; ++i) {
         sample.mFragments[frag].mBases = bp;
         int top = 0;
         if (!bandTopOf(sample, frag, well, lane, multimer, ctx, top))
@@ -63,7 +64,8 @@ int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int 
         if (bp > kWalkLimit || bp < -kWalkLimit)
             break;
     }
-    return std::clamp(bp, 1, GelSim::kTuning.mBaseCountHigh);
+    // The lower limit wins: a tuning file's size limit below 1 must not break the clamp.
+    return std::max(1, std::min(bp, GelSim::kTuning.mBaseCountHigh));
 }
 
 int solveBasePairForY(const Gel& gel, int y, Sample sample, int frag, int lane, int multimer,

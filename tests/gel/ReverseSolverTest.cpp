@@ -1,9 +1,11 @@
 #include "gel/ReverseSolver.h"
 
 #include "model/Gel.h"
+#include "model/GelSimTuning.h"
 #include "platform/core/Numbers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace velmor {
 namespace {
@@ -142,9 +144,22 @@ TEST(ReverseSolver, OverAGelStartsFromTheLanesWell) {
     EXPECT_EQ(sample->mFragments[0].mBases, 2000);
 }
 
+TEST(ReverseSolver, SizeLimitBelowOneFromATuningFileStillGivesOne) {
+    const int saved = GelSim::gTuning.mBaseCountHigh;
+    for (int limit : {0, -5}) {
+        GelSim::gTuning.mBaseCountHigh = limit;
+        for (int y : {-100000, 200, 100000})
+            EXPECT_EQ(solve(y), 1) << limit << " " << y;
+    }
+    GelSim::gTuning.mBaseCountHigh = saved;
+}
+
 TEST(ReverseSolver, HugeIterationLimitStaysDefined) {
     // Bands never pass a target this far up: the walk climbs until its own limit.
     EXPECT_EQ(solve(-100000, 1, defaultRun(), nullptr, 5'000'000), GelSim::kTuning.mBaseCountHigh);
+    // The largest limit: one evaluation more than it must not wrap round to none.
+    EXPECT_EQ(solve(-100000, 1, defaultRun(), nullptr, std::numeric_limits<int>::max()),
+              GelSim::kTuning.mBaseCountHigh);
 }
 
 } // namespace
