@@ -432,9 +432,15 @@ TEST_F(GelViewRender, EnableTwiceKeepsTheRendererOffThenOnRendersAgain) {
 }
 
 TEST_F(GelViewRender, TickRendersOnlyWhenDirty) {
+    mView->setSample(0, dnaSample({1000}));
+    mRecorder.reset();
+    mView->tick(0.1f);
+    EXPECT_TRUE(mRecorder.records().empty());
     mView->mGelRender->mIsDirty = true;
     mView->tick(0.1f);
     EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    // The composite was cleared and the band added into it.
+    EXPECT_EQ(mRecorder.count(gl::PrimitiveKind::Texture), 1u);
 }
 
 TEST(GelViewRenderConfig, NoRendererWhenTheConfigSaysSo) {
