@@ -34,13 +34,28 @@ template <typename T> bool parseInteger(std::string_view text, T& out) {
     return true;
 }
 
+// A whole number text whose value lies below 1 in magnitude: out of range for a type only by
+// being too small for it.
+bool isTinyNumber(std::string_view text) {
+    long double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::fabs(v) < 1.0L;
+}
+
 template <typename T> bool parseReal(std::string_view text, T& out) {
     text = skipPlus(text);
     if (text.empty())
         return false;
     T v{};
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == end && isTinyNumber(text)) {
+        // Too small for the type: it rounds to a zero of its sign, as text-to-number conversions
+        // do; only a value too large for the type fails.
+        out = text.front() == '-' ? -T(0) : T(0);
+        return true;
+    }
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v))
         return false;
     out = v;
     return true;

@@ -17,7 +17,8 @@ std::string formatUInt(std::uint64_t v);
 
 // Strict conversions: the whole text must be the number, with an optional leading sign; no
 // blanks, no trailing characters, no fraction for an integer, no value out of the type's range,
-// and no "nan" or "inf" for a real. They return false and leave out unchanged on failure.
+// and no "nan" or "inf" for a real (a real too small for its type reads as a zero of its sign).
+// They return false and leave out unchanged on failure.
 bool parseNumber(std::string_view text, int& out);
 bool parseNumber(std::string_view text, unsigned& out);
 bool parseNumber(std::string_view text, std::int64_t& out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <locale>
 
@@ -65,6 +66,35 @@ TEST(NumberText, ConvertTextThrowsNonConvertible) {
     EXPECT_THROW(convertText<int>("1.5"), ExcNonConvertible);
     EXPECT_THROW(convertText<float>("word"), ExcNonConvertible);
     EXPECT_THROW(convertText<float>("nan"), Exception);
+}
+
+TEST(NumberText, RealsTooSmallForTheTypeReadAsZero) {
+    struct Case {
+        const char* text;
+        bool negative;
+    };
+    // Too small for a float, or for a double: a zero of the text's sign, not a failure.
+    for (const Case& c : {Case{"1e-50", false}, Case{"-1e-50", true}, Case{"+2.5e-46", false}}) {
+        float f = 77;
+        ASSERT_TRUE(parseNumber(c.text, f)) << c.text;
+        EXPECT_EQ(f, 0.f) << c.text;
+        EXPECT_EQ(std::signbit(f), c.negative) << c.text;
+    }
+    double d = 77;
+    ASSERT_TRUE(parseNumber("-1e-400", d));
+    EXPECT_EQ(d, 0.0);
+    EXPECT_TRUE(std::signbit(d));
+    EXPECT_EQ(convertText<float>("1e-50"), 0.f);
+    // The smallest subnormal float is still read as itself, and too large stays a failure.
+    float sub = 0;
+    ASSERT_TRUE(parseNumber("1.4012984643248171e-45", sub));
+    EXPECT_EQ(sub, std::numeric_limits<float>::denorm_min());
+    for (const char* big : {"1e39", "-1e39", "1e400"}) {
+        float f = 77;
+        EXPECT_FALSE(parseNumber(big, f)) << big;
+        EXPECT_EQ(f, 77.f) << big;
+    }
+    EXPECT_THROW(convertText<double>("1e400"), ExcNonConvertible);
 }
 
 namespace {
