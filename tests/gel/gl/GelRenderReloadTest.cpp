@@ -166,3 +166,20 @@ TEST_F(GelRenderReload, SharedVertexFileRebuildsOnlyThePairRegisteredLast) {
     ASSERT_TRUE(r->mWarpProg);
     EXPECT_NE(r->mWarpProg, warp);
 }
+
+TEST_F(GelRenderReload, MissingTuningFileKeepsTheDefaultsUntilItIsCreated) {
+    fs::remove(mFolder / "tuning" / "gel-render.json");
+    ::testing::internal::CaptureStdout();
+    auto r = makeWatched();
+    EXPECT_EQ(r->kTuning.mOvercookScaleX, 20);
+    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.5f);
+    r->mIsDirty = false;
+    mWatch->scanFiles();
+    EXPECT_FALSE(r->mIsDirty);
+    write("tuning/gel-render.json", R"({"overcook": {"scale": {"X": 7}}})");
+    mWatch->scanFiles();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r->kTuning.mOvercookScaleX, 7); // keys match in any case
+    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
+    EXPECT_TRUE(r->mIsDirty);
+}
