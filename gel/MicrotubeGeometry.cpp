@@ -1,6 +1,7 @@
 #include "gel/MicrotubeGeometry.h"
 
 #include "platform/core/Numbers.h"
+#include "platform/gfx/Matrices.h"
 #include "ui/Layout.h"
 #include "ui/View.h"
 
@@ -62,10 +63,11 @@ Rectf iconRect(const Rectf& tube, glm::vec2 iconSize, const Metrics& m) {
 int pickLane(const Rectf& frame, const Rectf& bounds, float laneWidth, int numLanes, glm::vec2 p) {
     if (!frame.contains(p) || numLanes <= 0 || !(laneWidth > 0.f))
         return -1;
-    // Frame to bounds; a frame without width maps every x onto the bounds' left edge.
-    const float frameWidth = frame.getWidth();
-    const float t = frameWidth != 0.f ? (p.x - frame.x1) / frameWidth : 0.f;
-    const float x = bounds.x1 + t * bounds.getWidth();
+    // Frame to bounds through the same matrix as every other mapping of the view, so a point on
+    // a lane boundary lands in the same lane; a frame without width maps every x onto the
+    // bounds' left edge.
+    const float x =
+        frame.getWidth() != 0.f ? transformPoint(getRectMappingAsMatrix(frame, bounds), p).x : bounds.x1;
     const int lane = saturatingCast<int>(x / laneWidth);
     return std::clamp(lane, 0, numLanes - 1);
 }

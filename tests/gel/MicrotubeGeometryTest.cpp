@@ -135,5 +135,23 @@ TEST(MicrotubeGeometry, PickLaneMapsAScaledFrame) {
     EXPECT_EQ(pickLane(Rectf(10, 0, 10, 100), kBounds, kLaneWidth, kLanes, {10, 50}), 0);
 }
 
+TEST(MicrotubeGeometry, PickLaneOnALaneBoundaryTakesTheLaneToItsRight) {
+    struct Case {
+        Rectf frame;
+        int lanes;
+        float x; // parent space; its bounds x is a lane boundary
+        int lane;
+    };
+    const Case cases[] = {
+        {kFrame, 20, 208 + 13 * 19.5f, 13},             // 19.5-point lanes at the start-up place
+        {Rectf(0, 0, 780, 1040), 12, 2 * 7 * 32.5f, 7}, // a frame twice the bounds' size
+        {Rectf(0, 0, 780, 1040), 20, 2 * 13 * 19.5f, 13},
+        {kFrame, 10, 208 + 4 * 39.f, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pickLane(c.frame, kBounds, 390.f / float(c.lanes), c.lanes, {c.x, 300}), c.lane)
+            << c.lanes << " lanes at " << c.x;
+}
+
 } // namespace
 } // namespace velmor
