@@ -82,6 +82,8 @@ void jsonValue(const JsonTree& node, const std::string& key, Color& c) {
 }
 
 Aggregate::Aggregate(const JsonTree& node) {
+    if (node.getNumChildren() > size_t(kMaxSize))
+        throw ExcNonConvertible("Aggregate: more than " + std::to_string(kMaxSize) + " multimer weights");
     mWeights.clear();
     for (const JsonTree& w : node)
         mWeights.push_back(w.getValue<float>());

@@ -9,9 +9,6 @@ namespace velmor {
 
 namespace {
 
-// Larger multimers are refused: the size comes from a file and sets the weight list's length.
-constexpr int kMaxXmlAggregateSize = 1000;
-
 // RRGGBB read as an unsigned hexadecimal number from the start of the text up to the first
 // character that is no hexadecimal digit (so "#ff0000" reads as 0).
 std::uint32_t hexPrefix(const std::string& text) {
@@ -45,7 +42,7 @@ void readAggregate(const XmlTree& e, Aggregate& aggregate) {
     // A text that does not convert leaves the reader.
     int size = e.getAttributeValue<int>("Size");
     int weight = e.getAttributeValue<int>("Weight");
-    if (size < 1 || size > kMaxXmlAggregateSize) {
+    if (size < 1 || size > Aggregate::kMaxSize) {
         std::cerr << "ERROR Sample::loadXml malformed <Aggregate> node; needs Size and Weight attributes."
                   << std::endl;
         return;

@@ -193,6 +193,13 @@ TEST(SampleJson, UnconvertibleValuesLeaveTheReader) {
             << json;
     }
     EXPECT_THROW(Sample(JsonTree::parse(R"({"iconScale": "NaN"})")), ExcNonConvertible);
+    // Every weight can become a band: a list longer than the multimer cap does not convert.
+    std::string weights(Aggregate::kMaxSize * 2, ',');
+    for (size_t i = 0; i < weights.size(); i += 2)
+        weights[i] = '1';
+    weights.pop_back();
+    EXPECT_EQ(Aggregate(JsonTree::parse("[" + weights + "]")).mWeights.size(), size_t(Aggregate::kMaxSize));
+    EXPECT_THROW(Aggregate(JsonTree::parse("[" + weights + ",1]")), ExcNonConvertible);
     EXPECT_THROW(Sample(JsonTree::parse(R"({"Buffer": {"Tris": "x"}})")), ExcNonConvertible);
 }
 
