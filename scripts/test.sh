@@ -9,17 +9,20 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 run_ctest() {
   # GL tests need a display; Xvfb with Mesa's software driver stands in for one.
+  # A build folder configured without tests (scripts/run.sh makes one) must fail, not pass.
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 }
 
+# Tests and benchmarks are asked for explicitly: scripts/run.sh shares build/release and switches
+# them off in its cache.
 echo "== optimised build"
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
+bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVELMOR_BUILD_TESTS=ON -DVELMOR_BUILD_BENCH=ON
 run_ctest build/release
 
 echo "== sanitizer build"
 san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_BUILD_BENCH=OFF \
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_BUILD_TESTS=ON -DVELMOR_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_C_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=$san"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build/asan
