@@ -21,12 +21,22 @@ glm::vec2 mapPoint(const glm::mat4& m, glm::vec2 p) {
     return glm::vec2(m * glm::vec4(p, 0.f, 1.f));
 }
 
+// The last dot of the file name and what follows it, so a file named ".json" is a JSON file
+// (std::filesystem would call that whole name a stem).
+std::string fileExtension(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    if (name == "." || name == "..")
+        return {};
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 } // namespace
 
 void VelmorApp::load(const std::filesystem::path& path, const glm::vec2* dropPosition,
                      std::shared_ptr<Sample>* outSample) {
     // Compared exactly: "a.XML" is no sample file.
-    std::string ext = path.extension().string();
+    std::string ext = fileExtension(path);
     if (ext == ".xml")
         loadXmlSample(path, dropPosition, outSample);
     else if (ext == ".json")

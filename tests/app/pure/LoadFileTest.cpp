@@ -112,5 +112,17 @@ TEST_F(LoadFileTest, ExtensionsAreCaseSensitiveAndOthersAreIgnored) {
     }
 }
 
+TEST_F(LoadFileTest, TheExtensionIsTheLastDotOfTheNameAndWhatFollows) {
+    // A name that is all extension still names its type.
+    for (const char* name : {".json", "two.dots.json", "..json"}) {
+        auto sample = loadSample(write(name, kSampleJson));
+        ASSERT_TRUE(sample) << name;
+        EXPECT_EQ(sample->mName, "Two") << name;
+    }
+    fs::create_directories(mDir / "folder.json");
+    EXPECT_FALSE(loadSample(mDir / "folder.json" / ".."));
+    EXPECT_EQ(mOut + mErr, "");
+}
+
 } // namespace
 } // namespace velmor
