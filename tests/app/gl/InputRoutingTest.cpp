@@ -7,13 +7,26 @@
 namespace velmor::test {
 namespace {
 
+// Who received which key, in order: "focus down l", "gel up l".
+using KeyLog = std::vector<std::string>;
+
+std::string logEntry(const char* who, const char* what, const KeyEvent& event) {
+    return std::string(who) + " " + what + " " + char(event.getCode());
+}
+
 // Records the keys it receives; optionally leaves the collection from inside its handler.
 class KeyRecorderView : public View {
 public:
     std::vector<KeyEvent> mDowns, mUps;
     bool mRemoveSelfOnKeyDown = false;
+    KeyLog* mLog = nullptr;
+    std::function<void()> mOnKeyDown;
 
     void keyDown(KeyEvent event) override {
+        if (mLog)
+            mLog->push_back(logEntry("focus", "down", event));
+        if (mOnKeyDown)
+            mOnKeyDown();
         if (mRemoveSelfOnKeyDown && mCollection) {
             ViewCollection* views = mCollection;
             views->setKeyboardFocusView(nullptr);
@@ -22,7 +35,20 @@ public:
         // Touches the view after it left the collection: only the caller's hold keeps it alive.
         mDowns.push_back(event);
     }
-    void keyUp(KeyEvent event) override { mUps.push_back(event); }
+    void keyUp(KeyEvent event) override {
+        if (mLog)
+            mLog->push_back(logEntry("focus", "up", event));
+        mUps.push_back(event);
+    }
+};
+
+// A gel view that logs the keys it is handed.
+class KeyLoggingGelView : public GelView {
+public:
+    explicit KeyLoggingGelView(KeyLog& log) : mLog(log) {}
+    void keyDown(KeyEvent event) override { mLog.push_back(logEntry("gel", "down", event)); }
+    void keyUp(KeyEvent event) override { mLog.push_back(logEntry("gel", "up", event)); }
+    KeyLog& mLog;
 };
 
 class InputRouting : public AppFixture {
@@ -111,6 +137,52 @@ TEST_F(InputRouting, AShortcutKeyStillReachesTheFocusView) {
     EXPECT_EQ(recorder->mDowns[1].getCode(), 'r');
     EXPECT_TRUE(recorder->mDowns[1].isMetaDown());
     EXPECT_EQ(recorder->mUps.size(), 2u);
+}
+
+TEST_F(InputRouting, AKeyGoesToTheFocusViewThenToTheGelView) {
+    KeyLog log;
+    mApp->mGelView = std::make_shared<KeyLoggingGelView>(log);
+    auto recorder = std::make_shared<KeyRecorderView>();
+    recorder->mLog = &log;
+    mApp->mViews.addView(recorder);
+    mApp->mViews.setKeyboardFocusView(recorder);
+    mHarness->tapKey('x');
+    EXPECT_EQ(log, (KeyLog{"focus down x", "gel down x", "focus up x", "gel up x"}));
+}
+
+TEST_F(InputRouting, AKeyWithoutAFocusViewReachesOnlyTheGelView) {
+    KeyLog log;
+    mApp->mGelView = std::make_shared<KeyLoggingGelView>(log);
+    ASSERT_EQ(mApp->mViews.mKeyboardFocusView, nullptr);
+    mHarness->tapKey('x');
+    EXPECT_EQ(log, (KeyLog{"gel down x", "gel up x"}));
+}
+
+TEST_F(InputRouting, TheShortcutRunsBeforeTheFocusViewAndTheGelViewSeeItsKey) {
+    KeyLog log;
+    auto gelView = std::make_shared<KeyLoggingGelView>(log);
+    mApp->mGelView = gelView;
+    auto recorder = std::make_shared<KeyRecorderView>();
+    recorder->mLog = &log;
+    bool loupeSeenByFocus = false;
+    recorder->mOnKeyDown = [&] { loupeSeenByFocus = gelView->mLoupeOnHover; };
+    mApp->mViews.addView(recorder);
+    mApp->mViews.setKeyboardFocusView(recorder);
+    gelView->enableLoupeOnHover(false);
+    mHarness->keyDown(kKeyLCtrl);
+    log.clear();
+    mHarness->keyDown('l');
+    EXPECT_TRUE(loupeSeenByFocus);
+    EXPECT_EQ(log, (KeyLog{"focus down l", "gel down l"}));
+    mHarness->keyUp('l');
+    mHarness->keyUp(kKeyLCtrl);
+    EXPECT_TRUE(gelView->mLoupeOnHover); // no shortcut on release
+}
+
+TEST_F(InputRouting, ACloseFlagWithThePopUpClosedIsClearedAtTheNextUpdate) {
+    mApp->mCloseSettingsViewOnUpdate = true;
+    mHarness->runFrames(1);
+    EXPECT_FALSE(mApp->mCloseSettingsViewOnUpdate);
 }
 
 TEST_F(InputRouting, AFocusViewMayRemoveItselfWhileHandlingAKey) {

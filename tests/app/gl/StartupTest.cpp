@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "gel/GelRender.h"
 #include "gel/GelSettingsView.h"
 #include "model/Config.h"
 #include "platform/core/FileIO.h"
@@ -129,6 +130,28 @@ TEST_F(AppFixture, AChangedGelSimFileRecomputesTheBandsAtTheNextScan) {
     EXPECT_FALSE(sameRects(bandRects(gel), before));
     for (const Band& b : gel.mBands)
         EXPECT_EQ(b.mLane, 0);
+}
+
+TEST_F(AppFixture, AChangedGelSimFileRefreshesTheGelViewEvenWithEveryLaneEmpty) {
+    ClockedApp& app = launch();
+    mHarness->runFrames(1);
+    GelView& view = *app.mGelView;
+    view.mGel->setSample(nullptr, 0);
+    view.gelDidChange();
+    ASSERT_TRUE(view.mGel->mBands.empty());
+    ASSERT_TRUE(view.mGelRender);
+    // Bands the renderer holds only until the gel view next hands it the gel's.
+    view.mGelRender->mBands.resize(1);
+
+    fs::path file = tuningPath("gel-sim.json");
+    std::ofstream(file) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    gClockNow += 2;
+    ::testing::internal::CaptureStdout();
+    mHarness->runFrames(1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GelSim::kTuning.mDeltaYCurveBase, 0.1f);
+    EXPECT_TRUE(view.mGelRender->mBands.empty());
 }
 
 TEST_F(AppFixture, ABrokenGelSimFileKeepsTheBandsAndIsReported) {
