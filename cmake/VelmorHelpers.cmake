@@ -6,6 +6,12 @@ function(velmor_layer name dir)
   target_link_libraries(${name} PUBLIC velmor_options ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
 endfunction()
 
+# Leak checking is limited to the tests that use no GL: Mesa's software driver keeps
+# allocations for the life of the process (some from JIT code no suppression can name), and
+# the leak checker's thread tracer has crashed on llvmpipe's worker threads under load.
+# Address and undefined-behaviour checks stay on for GL tests.
+set(VELMOR_GL_TEST_ENV "ASAN_OPTIONS=string_append::detect_leaks=0")
+
 # velmor_test_suite(NAME DIR [GL] DEPS ...): one GoogleTest executable from every .cpp
 # in DIR. GL suites run under the display the test command provides (Xvfb in CI).
 function(velmor_test_suite name dir)
@@ -16,10 +22,7 @@ function(velmor_test_suite name dir)
   # One variable per property: a list value loses its ';' on the way through test discovery.
   set(props ENVIRONMENT "VELMOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
   if(T_GL)
-    # Mesa's software driver keeps allocations the leak checker reports as its own.
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/KeepGlDriversLoaded.cpp)
-    list(APPEND props LABELS gl ENVIRONMENT_MODIFICATION
-      "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-gl.supp:print_suppressions=0")
+    list(APPEND props LABELS gl ENVIRONMENT_MODIFICATION "${VELMOR_GL_TEST_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
