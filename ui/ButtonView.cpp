@@ -57,41 +57,33 @@ void ButtonView::drawFill() const {
         gl::drawSolidRect(mBounds);
 }
 
+namespace {
+
+// The tint of a button in each state; `normal` is its colour at rest.
+ColorA stateColor(ButtonView::State state, ColorA normal) {
+    switch (state) {
+    case ButtonView::State::Disabled:
+        return kDisableColor;
+    case ButtonView::State::Pressed:
+        return ColorA(0.7f, 0.7f, 0.7f, 1);
+    case ButtonView::State::Rollover:
+        return ColorA(0.9f, 0.9f, 0.9f, 1);
+    case ButtonView::State::Normal:
+        break;
+    }
+    return normal;
+}
+
+} // namespace
+
 void ButtonView::draw() {
     drawFill();
-    State state = getState();
     gl::ScopedColor restore;
     if (mImage) {
-        switch (state) {
-        case State::Disabled:
-            gl::color(kDisableColor);
-            break;
-        case State::Pressed:
-            gl::color(0.7f, 0.7f, 0.7f, 1);
-            break;
-        case State::Rollover:
-            gl::color(0.9f, 0.9f, 0.9f, 1);
-            break;
-        case State::Normal:
-            gl::color(ColorA::white());
-            break;
-        }
+        gl::color(stateColor(getState(), ColorA::white()));
         gl::draw(mImage, mBounds);
     } else {
-        switch (state) {
-        case State::Disabled:
-            gl::color(kDisableColor);
-            break;
-        case State::Pressed:
-            gl::color(0.7f, 0.7f, 0.7f, 1);
-            break;
-        case State::Rollover:
-            gl::color(0.9f, 0.9f, 0.9f, 1);
-            break;
-        case State::Normal:
-            gl::color(0.5f, 0.5f, 0.5f, 1);
-            break;
-        }
+        gl::color(stateColor(getState(), ColorA::gray(0.5f)));
         gl::drawSolidRect(mBounds);
     }
     if (kLayout.mDebugDrawLayout) {

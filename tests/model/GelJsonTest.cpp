@@ -1,6 +1,8 @@
 #include "model/Gel.h"
 #include "platform/core/JsonTree.h"
 
+#include "tests/support/Crlf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,18 +10,9 @@
 using namespace velmor;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
+using velmor::test::crlf;
 
 namespace {
-
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 std::string malformedLines(std::vector<int> lanes) {
     std::string out;

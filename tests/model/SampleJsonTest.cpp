@@ -2,6 +2,8 @@
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 
+#include "tests/support/Crlf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,18 +11,9 @@
 using namespace velmor;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
+using velmor::test::crlf;
 
 namespace {
-
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // The save-file wrapper as the shell builds it: header first, then the payload.
 JsonTree wrap(JsonTree payload, const char* type) {

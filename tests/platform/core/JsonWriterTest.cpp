@@ -1,24 +1,16 @@
 #include "platform/core/JsonTree.h"
 
+#include "tests/support/Crlf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 using namespace velmor;
+using velmor::test::crlf;
 
 namespace {
-
-// The expected texts are written with LF; every line ends in CR LF on output.
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 JsonTree intArray(const std::string& key, std::vector<std::int64_t> values) {
     JsonTree a = JsonTree::makeArray(key);

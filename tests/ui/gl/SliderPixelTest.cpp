@@ -1,3 +1,4 @@
+#include "ViewsPixelTest.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/testing/AppHarness.h"
@@ -13,9 +14,8 @@ namespace {
 
 // A bar slider whose own origin sits at window (20, 20) (bar from x 62 to 195 at y 33) above a
 // block slider whose bar covers window (60, 80, 195, 103); both bound to plain model values.
-class SliderApp : public App {
+class SliderApp : public test::CollectionApp {
 public:
-    ViewCollection mViews;
     std::shared_ptr<View> mPanel = std::make_shared<View>();
     std::shared_ptr<SliderView> mBar;
     std::shared_ptr<SliderView> mBlock;
@@ -43,30 +43,14 @@ public:
         mBlock->setParent(mPanel);
         SliderView::layoutSlidersFromBar({mBlock}, {60, 80}, 0, {135, 23}, 13);
     }
-    void update() override { mViews.tick(0.1f); }
-    void draw() override {
-        gl::clear(ColorA::white());
-        mViews.draw();
-    }
-    void mouseDown(MouseEvent e) override { mViews.mouseDown(e); }
-    void mouseUp(MouseEvent e) override { mViews.mouseUp(e); }
-    void mouseMove(MouseEvent e) override { mViews.mouseMove(e); }
-    void mouseDrag(MouseEvent e) override { mViews.mouseDrag(e); }
 };
 
 ::testing::AssertionResult near(ColorA got, Color want) {
-    if (std::abs(got.r - want.r) < 3.f / 255 && std::abs(got.g - want.g) < 3.f / 255 &&
-        std::abs(got.b - want.b) < 3.f / 255)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+    return test::near(got, want, 3.f / 255);
 }
 
-class SliderPixels : public ::testing::TestWithParam<float> {
+class SliderPixels : public test::ViewsPixels<SliderApp> {
 protected:
-    ColorA at(glm::ivec2 point) {
-        Surface8u s = mHarness->readPixels();
-        return velmor::testing::AppHarness::pixel(s, glm::ivec2(glm::vec2(point) * GetParam()));
-    }
     // The one-pixel bar line at y 33.5 lands on one of the two pixel rows nearest it.
     ::testing::AssertionResult barAt(int x) {
         Surface8u s = mHarness->readPixels();
@@ -75,16 +59,6 @@ protected:
             return ::testing::AssertionSuccess();
         return near(velmor::testing::AppHarness::pixel(s, p - glm::ivec2(0, 1)), kLayout.mSliderBarColor);
     }
-    SliderApp& launch() {
-        mHarness = std::make_unique<velmor::testing::AppHarness>(GetParam());
-        auto& app = mHarness->launch<SliderApp>([](App::Settings* s) {
-            s->setWindowSize(240, 160);
-            s->window.msaaSamples = 0;
-        });
-        mHarness->runFrames(1);
-        return app;
-    }
-    std::unique_ptr<velmor::testing::AppHarness> mHarness;
 };
 
 } // namespace

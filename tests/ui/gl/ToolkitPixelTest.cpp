@@ -1,3 +1,4 @@
+#include "ViewsPixelTest.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Texture.h"
@@ -17,9 +18,8 @@ namespace {
 
 // A panel at (10, 10) holding a plain button, a picture button, a palette and a check box,
 // with the window's mouse events routed through the collection.
-class ToolkitApp : public App {
+class ToolkitApp : public test::CollectionApp {
 public:
-    ViewCollection mViews;
     std::shared_ptr<View> mPanel = std::make_shared<View>();
     std::shared_ptr<ButtonView> mButton = std::make_shared<ButtonView>();
     std::shared_ptr<ButtonView> mPicture = std::make_shared<ButtonView>();
@@ -29,6 +29,7 @@ public:
     int mClicks = 0;
 
     void setup() override {
+        mBackground = ColorA::gray(0.3f);
         mPanel->setFrame({10, 10, 210, 130});
         mPanel->setBounds({0, 0, 200, 120});
         mViews.addView(mPanel);
@@ -58,41 +59,13 @@ public:
         mCheckbox->setFrame(mCheckbox->mFrame + glm::vec2(100, 20)); // box at window (110, 30)
         mCheckbox->setParent(mPanel);
     }
-    void update() override { mViews.tick(0.1f); }
-    void draw() override {
-        gl::clear(ColorA::gray(0.3f));
-        mViews.draw();
-    }
-    void mouseDown(MouseEvent e) override { mViews.mouseDown(e); }
-    void mouseUp(MouseEvent e) override { mViews.mouseUp(e); }
-    void mouseMove(MouseEvent e) override { mViews.mouseMove(e); }
-    void mouseDrag(MouseEvent e) override { mViews.mouseDrag(e); }
 };
 
 ::testing::AssertionResult near(ColorA got, Color want) {
-    if (std::abs(got.r - want.r) < 2.f / 255 && std::abs(got.g - want.g) < 2.f / 255 &&
-        std::abs(got.b - want.b) < 2.f / 255)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ")";
+    return test::near(got, want, 2.f / 255);
 }
 
-class ToolkitPixels : public ::testing::TestWithParam<float> {
-protected:
-    ColorA at(glm::ivec2 point) {
-        Surface8u s = mHarness->readPixels();
-        return velmor::testing::AppHarness::pixel(s, glm::ivec2(glm::vec2(point) * GetParam()));
-    }
-    ToolkitApp& launch() {
-        mHarness = std::make_unique<velmor::testing::AppHarness>(GetParam());
-        auto& app = mHarness->launch<ToolkitApp>([](App::Settings* s) {
-            s->setWindowSize(240, 160);
-            s->window.msaaSamples = 0;
-        });
-        mHarness->runFrames(1);
-        return app;
-    }
-    std::unique_ptr<velmor::testing::AppHarness> mHarness;
-};
+class ToolkitPixels : public test::ViewsPixels<ToolkitApp> {};
 
 } // namespace
 
