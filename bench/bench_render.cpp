@@ -39,8 +39,9 @@ std::vector<Band> ladderBands(int lanes, int filled) {
     return gel.mBands;
 }
 
-// Full-target passes per render: two clears, then per band the smile and dent warps, the
-// blur passes and the addition; the overcook pass only in plain water (not here).
+// Passes per render: the composite clear, then per band its clear, the smile and dent warps,
+// the blur passes and the addition (each limited to the band's region, the band's scratch
+// clear not counted); the overcook pass only in plain water (not here).
 int countPasses(const std::vector<Band>& bands, float scale) {
     int passes = 1;
     for (const Band& b : bands) {

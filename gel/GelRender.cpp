@@ -23,18 +23,23 @@ ColorA grey(float v) {
     return ColorA(v, v, v, 1);
 }
 
-// Scissor off for the duration: clears and passes must cover whole targets even when the
-// caller renders from inside a scissored draw.
-class ScopedNoScissor {
+// Sets the scissor for the duration and puts back the one found. render() starts with it off,
+// so clears and passes cover whole targets even when the caller renders from inside a
+// scissored draw; a band then limits its passes to its own region.
+class ScopedScissorState {
 public:
-    ScopedNoScissor() : mPrev(gl::state().scissor) { gl::setScissor({}); }
-    ~ScopedNoScissor() { gl::setScissor(mPrev); }
-    ScopedNoScissor(const ScopedNoScissor&) = delete;
-    ScopedNoScissor& operator=(const ScopedNoScissor&) = delete;
+    explicit ScopedScissorState(const gl::ScissorState& s) : mPrev(gl::state().scissor) { gl::setScissor(s); }
+    ~ScopedScissorState() { gl::setScissor(mPrev); }
+    ScopedScissorState(const ScopedScissorState&) = delete;
+    ScopedScissorState& operator=(const ScopedScissorState&) = delete;
 
 private:
     gl::ScissorState mPrev;
 };
+
+gl::ScissorState scissorOf(const PixelBox& box) {
+    return {true, box.mMin, box.getSize()};
+}
 
 } // namespace
 
@@ -120,7 +125,7 @@ void GelRender::render() {
     // Rendering happens inside mouse and key events: everything changed here is put back.
     gl::ScopedFramebuffer framebuffer(mCompositeFbo);
     gl::ScopedViewport viewport({0, 0}, mCompositeFbo->getSize());
-    ScopedNoScissor noScissor;
+    ScopedScissorState noScissor(gl::ScissorState{});
     gl::ScopedBlend noBlend(false);
     gl::ScopedColor color;
     gl::ScopedGlslProg program(gl::getCurrentGlslProg());
@@ -136,12 +141,40 @@ void GelRender::render() {
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);
 }
 
+std::optional<BandRegion> GelRender::regionOf(const Band& band, const Rand& rand) const {
+    if (!mLimitBandRegions || !mBlur5Prog)
+        return std::nullopt;
+    const std::vector<WellDent> dents =
+        wellDents(band.mRect, float(mSize.x), band.mWellDamage, band.mWellDamageRandSeed);
+    if (!mWarpProg && (band.mSmileHeight != 0 || !dents.empty()))
+        return std::nullopt;
+    std::vector<Rectf> flames;
+    if (band.mFlameHeight > 0) {
+        Rand copy = rand; // the flames draw from the band's own generator afterwards
+        flames = flameRects(band.mRect, band.mFlameHeight, copy);
+    }
+    const BlurSchedule blur =
+        planBlur(saturatingCast<int>(float(band.mBlur) * mScale), true, bool(mBlur9Prog), bool(mBlur13Prog));
+    return bandRegion(band, flames, dents, blur, mSize, mPixelSize);
+}
+
 void GelRender::renderBand(const Band& band) {
     Rand rand(static_cast<uint32_t>(band.mRandSeed));
     const float f = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortFaint : 1.f;
+    const std::optional<BandRegion> region = regionOf(band, rand);
+    if (region && region->mRegion.isEmpty())
+        return; // nothing of the band lands on the target
+    // Passes over the whole target leave the scissor off, as render() set it.
+    ScopedScissorState scissor(region ? scissorOf(region->mGuard) : gl::ScissorState{});
     {
         gl::ScopedFramebuffer target(mBandFbo);
         gl::clear(ColorA(0, 0, 0, 1), true);
+        if (region) {
+            // Reads that leave the region land in the guard: black in both targets.
+            gl::ScopedFramebuffer other(mBandScratchFbo);
+            gl::clear(ColorA(0, 0, 0, 1), true);
+            gl::setScissor(scissorOf(region->mRegion));
+        }
         drawSmear(band.mRect, -1, band.mSmearAbove, grey(f * band.mSmearAboveBrightness[0]),
                   grey(f * band.mSmearAboveBrightness[1]));
         drawSmear(band.mRect, +1, band.mSmearBelow, grey(f * band.mSmearBelowBrightness[0]),

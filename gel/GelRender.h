@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gel/GelRenderRegion.h"
 #include "gel/GelRenderTuning.h"
 #include "gel/WarpMap.h"
 #include "model/Band.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmor {
@@ -54,6 +56,9 @@ public:
     gl::GlslProgRef mBlur5Prog, mBlur9Prog, mBlur13Prog, mWarpProg;
     mutable gl::Texture2dRef mWarpTex1d;
     mutable gl::Texture2dRef mWarpTex2d;
+    // Each band's clears, passes and addition run only over the pixels the band can reach.
+    // Tests switch it off to compare against passes over the whole target.
+    bool mLimitBandRegions = true;
     // Owner token of the watcher registrations: they end with the renderer.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);
 
@@ -93,6 +98,10 @@ public:
 private:
     void makeTargets();
     void renderBand(const Band& band);
+    // The band's pixel region and guard (gel/GelRenderRegion.h), or nothing when its passes
+    // must cover the whole target: switched off, a value not finite, or a missing program's
+    // warning fill, which covers the whole target.
+    std::optional<BandRegion> regionOf(const Band& band, const Rand& rand) const;
     Rectf targetRect() const;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/State.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -98,8 +99,49 @@ TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
     EXPECT_EQ(adds[0].primitive.rect, Rectf(0, 0, 100, 80));
     EXPECT_EQ(adds[0].color, ColorA(1, 0.5f, 0.25f, 1));
     EXPECT_EQ(adds[0].blend, (gl::BlendState{true, gl::BlendFactor::SrcAlpha, gl::BlendFactor::One}));
-    // Composite and band image both cleared to opaque black.
-    EXPECT_EQ(clearColors(), (std::vector<ColorA>{ColorA(0, 0, 0, 1), ColorA(0, 0, 0, 1)}));
+    // Composite and both band targets cleared to opaque black; the band targets only around
+    // the band: its pixels (rows counted from the bottom) and one more for rounding, then a
+    // guard of the farthest read of one pass (none here) and one more.
+    EXPECT_EQ(clearColors(), (std::vector<ColorA>(3, ColorA(0, 0, 0, 1))));
+    std::vector<gl::DrawRecord> clears;
+    for (const gl::DrawRecord& r : mRec.records())
+        if (r.isClear)
+            clears.push_back(r);
+    EXPECT_FALSE(clears[0].scissor.enabled);
+    const gl::ScissorState guard{true, {18, 32}, {34, 10}};
+    EXPECT_EQ(clears[1].scissor, guard);
+    EXPECT_EQ(clears[1].framebuffer, mRender.mBandFbo.get());
+    EXPECT_EQ(clears[2].scissor, guard);
+    EXPECT_EQ(clears[2].framebuffer, mRender.mBandScratchFbo.get());
+    const gl::ScissorState region{true, {19, 33}, {32, 8}};
+    EXPECT_EQ(rects[0].scissor, region);
+    EXPECT_EQ(adds[0].scissor, region);
+}
+
+TEST_F(GelRenderRecording, WholeTargetWhenSwitchedOffOrFilling) {
+    Band b = plainBand();
+    mRender.mLimitBandRegions = false;
+    renderOne(b);
+    for (const gl::DrawRecord& r : mRec.records())
+        EXPECT_FALSE(r.scissor.enabled);
+    EXPECT_EQ(clearColors().size(), 2u); // no guard to clear in the scratch target
+    // A warning fill covers the whole target, so its band's passes do too.
+    mRender.mLimitBandRegions = true;
+    mRender.mBlur5Prog = nullptr;
+    renderOne(b);
+    for (const gl::DrawRecord& r : mRec.records())
+        EXPECT_FALSE(r.scissor.enabled);
+}
+
+TEST_F(GelRenderRecording, BandOffTheTargetDrawsNothing) {
+    Band b = plainBand();
+    b.mRect = Rectf(150, 40, 170, 46);
+    renderOne(b);
+    EXPECT_EQ(mRec.records().size(), 1u); // the composite clear only
+    b.mRect.x1 = std::nanf("");
+    renderOne(b); // not finite: whole-target passes, as without the limit
+    EXPECT_EQ(mRec.count(PrimitiveKind::Texture), 1u);
+    EXPECT_FALSE(mRec.recordsOf(PrimitiveKind::Texture)[0].scissor.enabled);
 }
 
 TEST_F(GelRenderRecording, SmileAndDentPasses) {
@@ -259,10 +301,21 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
     EXPECT_EQ(after.program, before.program);
     EXPECT_EQ(after.textures, before.textures);
     EXPECT_EQ(gl::getModelViewProjection(), mvp);
-    // Inside, every draw covered the whole target: scissor off, viewport at the target size.
-    for (const gl::DrawRecord& r : mRec.records()) {
-        EXPECT_FALSE(r.scissor.enabled);
+    // Inside, the viewport is the whole target; the composite clear and the overcook pass
+    // cover it all, the band's draws only a box within it.
+    const std::vector<gl::DrawRecord>& records = mRec.records();
+    ASSERT_GE(records.size(), 3u);
+    for (const gl::DrawRecord& r : records)
         EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
+    EXPECT_FALSE(records.front().scissor.enabled);
+    EXPECT_FALSE(records.back().scissor.enabled);
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const gl::ScissorState& s = records[i].scissor;
+        EXPECT_TRUE(s.enabled);
+        EXPECT_GE(s.lowerLeft.x, 0);
+        EXPECT_GE(s.lowerLeft.y, 0);
+        EXPECT_LE(s.lowerLeft.x + s.size.x, 100);
+        EXPECT_LE(s.lowerLeft.y + s.size.y, 80);
     }
 }
 

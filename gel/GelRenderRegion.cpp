@@ -1,0 +1,120 @@
+#include "gel/GelRenderRegion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <limits>
+
+namespace velmor {
+
+namespace {
+
+// One pixel more on every side and per warp, against rounding in the camera transform and
+// the linear filter's reach to the neighbouring texel.
+constexpr double kSlack = 1;
+// A displacement of 0 is stored as 127, which the warp program reads back as -1/255.
+constexpr double kZeroDisplacement = 1.0 / 255;
+// Truncation when storing moves a displacement by up to this much.
+constexpr double kStoreError = 2.0 / 255;
+
+// Bounds of what a band draws, in points, y down; doubles so that no file value overflows.
+struct Bounds {
+    double x0 = std::numeric_limits<double>::infinity();
+    double y0 = std::numeric_limits<double>::infinity();
+    double x1 = -std::numeric_limits<double>::infinity();
+    double y1 = -std::numeric_limits<double>::infinity();
+    bool finite = true; // min and max would pass over a NaN
+
+    void add(const Rectf& r) {
+        finite = finite && std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) &&
+                 std::isfinite(r.y2);
+        for (double x : {double(r.x1), double(r.x2)}) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+        for (double y : {double(r.y1), double(r.y2)}) {
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+};
+
+// How far, in pixels per axis, a warp by scale points reads when its map's displacements
+// stay within maxShift (fractions of the scale).
+glm::dvec2 warpReach(glm::dvec2 maxShift, double scale, glm::dvec2 pixelsPerPoint) {
+    return glm::dvec2(std::ceil(maxShift.x * std::abs(scale) * pixelsPerPoint.x),
+                      std::ceil(maxShift.y * std::abs(scale) * pixelsPerPoint.y)) +
+           kSlack;
+}
+
+int clampToTarget(double v, int size) {
+    return int(std::clamp(v, 0.0, double(size)));
+}
+
+PixelBox clampedBox(double x0, double y0, double x1, double y1, glm::ivec2 pixelSize) {
+    return PixelBox{{clampToTarget(x0, pixelSize.x), clampToTarget(y0, pixelSize.y)},
+                    {clampToTarget(x1, pixelSize.x), clampToTarget(y1, pixelSize.y)}};
+}
+
+bool allFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>& flames,
+                                     const std::vector<WellDent>& dents, const BlurSchedule& blur,
+                                     glm::ivec2 gelSize, glm::ivec2 pixelSize) {
+    const Rectf& r = band.mRect;
+    Bounds drawn;
+    drawn.add(r);
+    if (band.mSmearAbove > 0)
+        drawn.add(Rectf(r.x1, r.y1 - band.mSmearAbove, r.x2, r.y1));
+    if (band.mSmearBelow > 0)
+        drawn.add(Rectf(r.x1, r.y2, r.x2, r.y2 + band.mSmearBelow));
+    for (const Rectf& f : flames)
+        drawn.add(f);
+
+    const glm::dvec2 pixelsPerPoint(double(pixelSize.x) / double(gelSize.x),
+                                    double(pixelSize.y) / double(gelSize.y));
+    // Each pass can carry the image as far as it reads: the region grows by every pass's
+    // reach, the guard by the farthest single one.
+    glm::dvec2 grow(kSlack);
+    glm::dvec2 guard(0);
+    auto addPass = [&](glm::dvec2 reach) {
+        grow += reach;
+        guard = glm::max(guard, reach);
+    };
+    if (band.mSmileHeight != 0)
+        addPass(warpReach({kZeroDisplacement, 1}, band.mSmileHeight, pixelsPerPoint));
+    if (!dents.empty()) {
+        double depth = 0;
+        for (const WellDent& d : dents)
+            depth += std::abs(double(d.mDepth));
+        addPass(warpReach({kZeroDisplacement, std::min(1.0, depth + kStoreError)}, double(r.y2) - r.y1,
+                          pixelsPerPoint));
+    }
+    for (const BlurPass& pass : blur.mPasses)
+        addPass(glm::dvec2(pass.mDirection) * double((pass.mTaps - 1) / 2));
+    guard += kSlack;
+
+    // Window rows count from the bottom: gel y = 0 is the target's top row.
+    const double x0 = std::floor(drawn.x0 * pixelsPerPoint.x) - grow.x;
+    const double x1 = std::ceil(drawn.x1 * pixelsPerPoint.x) + grow.x;
+    const double y0 = std::floor((double(gelSize.y) - drawn.y1) * pixelsPerPoint.y) - grow.y;
+    const double y1 = std::ceil((double(gelSize.y) - drawn.y0) * pixelsPerPoint.y) + grow.y;
+    if (!drawn.finite || !allFinite({x0, x1, y0, y1, guard.x, guard.y}))
+        return std::nullopt;
+    BandRegion out;
+    out.mRegion = clampedBox(x0, y0, x1, y1, pixelSize);
+    if (out.mRegion.isEmpty()) {
+        out.mGuard = out.mRegion;
+        return out;
+    }
+    const PixelBox& k = out.mRegion;
+    out.mGuard =
+        clampedBox(k.mMin.x - guard.x, k.mMin.y - guard.y, k.mMax.x + guard.x, k.mMax.y + guard.y, pixelSize);
+    return out;
+}
+
+} // namespace velmor

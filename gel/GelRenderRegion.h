@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gel/GelRenderPlan.h"
+#include "model/Band.h"
+#include "platform/core/Rect.h"
+
+#include <glm/vec2.hpp>
+#include <optional>
+#include <vector>
+
+namespace velmor {
+
+// A box of render-target pixels counted from the bottom left, as GL's scissor takes it:
+// columns mMin.x .. mMax.x - 1, rows mMin.y .. mMax.y - 1.
+struct PixelBox {
+    glm::ivec2 mMin{0, 0};
+    glm::ivec2 mMax{0, 0};
+
+    bool isEmpty() const { return mMax.x <= mMin.x || mMax.y <= mMin.y; }
+    glm::ivec2 getSize() const { return mMax - mMin; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// Where one band's passes need to run. Outside mRegion the band image is black at every
+// pass, so passes, and the addition into the composite, may skip it. A pass reads at most
+// the guard's margin away from where it writes: with the margin between mRegion and mGuard
+// cleared in both band targets, reads that leave mRegion see black, as over a whole target.
+struct BandRegion {
+    PixelBox mRegion;
+    PixelBox mGuard;
+};
+
+// What a band draws and which passes it gets, as rendered at a gel of gelSize points on
+// targets of pixelSize pixels: its body and smears (from band), its flame columns, its
+// well-damage dents (a dent pass when not empty) and its blur passes. Nothing when a value
+// is not finite: the caller then runs the passes over the whole target.
+std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>& flames,
+                                     const std::vector<WellDent>& dents, const BlurSchedule& blur,
+                                     glm::ivec2 gelSize, glm::ivec2 pixelSize);
+
+} // namespace velmor

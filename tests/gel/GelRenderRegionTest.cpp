@@ -1,0 +1,158 @@
+// The pixels a band's passes run over: what it draws, grown by how far each pass reads,
+// clamped to the target; rows count from the bottom as the scissor takes them.
+#include "gel/GelRenderRegion.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace velmor;
+
+namespace {
+
+constexpr glm::ivec2 kGel{100, 80};
+
+Band plainBand() {
+    Band b;
+    b.mRect = Rectf(20, 40, 50, 46); // window rows 34..40 at scale 1
+    return b;
+}
+
+struct RegionCase {
+    const char* name;
+    Band band;
+    std::vector<Rectf> flames;
+    std::vector<WellDent> dents;
+    int blurRadius; // points: times the scale in pixels, as the renderer blurs
+    int scale;
+    PixelBox region;
+    PixelBox guard;
+};
+
+Band with(Band b, void (*change)(Band&)) {
+    change(b);
+    return b;
+}
+
+} // namespace
+
+TEST(GelRenderRegion, DrawnShapesGrownByEveryPassAndClamped) {
+    const std::vector<RegionCase> cases = {
+        // One pixel of slack for rounding; the guard adds one more.
+        {"plain", plainBand(), {}, {}, 0, 1, {{19, 33}, {51, 41}}, {{18, 32}, {52, 42}}},
+        {"scale 2", plainBand(), {}, {}, 0, 2, {{39, 67}, {101, 81}}, {{38, 66}, {102, 82}}},
+        // One 13-tap pair reads 6 pixels each way.
+        {"blur 3", plainBand(), {}, {}, 3, 1, {{13, 27}, {57, 47}}, {{6, 20}, {64, 54}}},
+        // Two 13-tap pairs and a 9-tap pair at scale 2 (radius 8 pixels): 6 + 6 + 4.
+        {"blur 4 at scale 2", plainBand(), {}, {}, 4, 2, {{23, 51}, {117, 97}}, {{16, 44}, {124, 104}}},
+        // A smile of 5 points moves rows by up to 5 pixels (plus the filter's neighbour) and
+        // columns by the 1/255 that a stored 0 reads back as.
+        {"smile",
+         with(plainBand(), [](Band& b) { b.mSmileHeight = -5; }),
+         {},
+         {},
+         0,
+         1,
+         {{17, 27}, {53, 47}},
+         {{14, 20}, {56, 54}}},
+        // Dents of total depth 0.45 band heights (6 points), stored with up to 2/255 more.
+        {"dents",
+         plainBand(),
+         {},
+         {{0.3f, 0.1f, 0.25f}, {0.5f, 0.1f, -0.2f}},
+         0,
+         1,
+         {{17, 29}, {53, 45}},
+         {{14, 24}, {56, 50}}},
+        {"smears",
+         with(plainBand(), [](Band& b) { b.mSmearAbove = 5, b.mSmearBelow = 10; }),
+         {},
+         {},
+         0,
+         1,
+         {{19, 23}, {51, 46}},
+         {{18, 22}, {52, 47}}},
+        {"no smear of length 0 or less",
+         with(plainBand(), [](Band& b) { b.mSmearAbove = 0, b.mSmearBelow = -30; }),
+         {},
+         {},
+         0,
+         1,
+         {{19, 33}, {51, 41}},
+         {{18, 32}, {52, 42}}},
+        {"flames",
+         plainBand(),
+         {Rectf(20, 30.5f, 22, 40), Rectf(48, 25, 50, 40)},
+         {},
+         0,
+         1,
+         {{19, 33}, {51, 56}},
+         {{18, 32}, {52, 57}}},
+        {"at the corner",
+         with(plainBand(), [](Band& b) { b.mRect = Rectf(-5, -2, 10, 3); }),
+         {},
+         {},
+         3,
+         1,
+         {{0, 70}, {17, 80}},
+         {{0, 63}, {24, 80}}},
+        {"inverted rect",
+         with(plainBand(), [](Band& b) { b.mRect = Rectf(50, 46, 20, 40); }),
+         {},
+         {},
+         0,
+         1,
+         {{19, 33}, {51, 41}},
+         {{18, 32}, {52, 42}}},
+    };
+    for (const RegionCase& c : cases) {
+        std::optional<BandRegion> r =
+            bandRegion(c.band, c.flames, c.dents, planBlur(c.blurRadius * c.scale, true, true, true), kGel,
+                       kGel * c.scale);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->mRegion, c.region) << c.name;
+        EXPECT_EQ(r->mGuard, c.guard) << c.name;
+    }
+}
+
+TEST(GelRenderRegion, AllFiveTapBlurReadsTwoPixelsPerUnit) {
+    std::optional<BandRegion> r = bandRegion(plainBand(), {}, {}, planBlur(3, true, false, true), kGel, kGel);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mRegion, (PixelBox{{13, 27}, {57, 47}}));
+    EXPECT_EQ(r->mGuard, (PixelBox{{10, 24}, {60, 50}}));
+}
+
+TEST(GelRenderRegion, BandOffTheTargetIsEmpty) {
+    Band b = plainBand();
+    b.mRect = Rectf(130, 40, 150, 46);
+    std::optional<BandRegion> r = bandRegion(b, {}, {}, planBlur(2, true, true, true), kGel, kGel);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->mRegion.isEmpty());
+    EXPECT_TRUE(r->mGuard.isEmpty());
+    // A blur that reaches back onto the target is not empty.
+    b.mRect = Rectf(101, 40, 150, 46);
+    r = bandRegion(b, {}, {}, planBlur(3, true, true, true), kGel, kGel);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mRegion, (PixelBox{{94, 27}, {100, 47}}));
+}
+
+TEST(GelRenderRegion, ValuesNotFiniteAskForTheWholeTarget) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Band b = plainBand();
+    b.mRect.x2 = nan;
+    EXPECT_FALSE(bandRegion(b, {}, {}, {}, kGel, kGel));
+    b = plainBand();
+    b.mSmileHeight = inf;
+    EXPECT_FALSE(bandRegion(b, {}, {}, {}, kGel, kGel));
+    b = plainBand();
+    b.mSmearBelow = inf;
+    EXPECT_FALSE(bandRegion(b, {}, {}, {}, kGel, kGel));
+    EXPECT_FALSE(bandRegion(plainBand(), {Rectf(20, -inf, 22, 40)}, {}, {}, kGel, kGel));
+    // Huge but finite values clamp to the target.
+    b = plainBand();
+    b.mRect = Rectf(-1e30f, -1e30f, 1e30f, 1e30f);
+    std::optional<BandRegion> r = bandRegion(b, {}, {}, {}, kGel, kGel);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mRegion, (PixelBox{{0, 0}, {100, 80}}));
+}
