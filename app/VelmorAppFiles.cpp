@@ -9,17 +9,11 @@
 #include "platform/core/XmlTree.h"
 #include "ui/Layout.h"
 
-#include <glm/mat4x4.hpp>
-#include <glm/vec4.hpp>
 #include <iostream>
 
 namespace velmor {
 
 namespace {
-
-glm::vec2 mapPoint(const glm::mat4& m, glm::vec2 p) {
-    return glm::vec2(m * glm::vec4(p, 0.f, 1.f));
-}
 
 // The last dot of the file name and what follows it, so a file named ".json" is a JSON file
 // (std::filesystem would call that whole name a stem).
@@ -120,9 +114,9 @@ int VelmorApp::pickLaneForDroppedSample(glm::vec2 position) const {
     std::shared_ptr<GelView> gelView = mGelView;
     if (!gelView)
         return -1;
-    int lane = gelView->pickLane(mapPoint(gelView->getRootToParentMatrix(), position));
+    int lane = gelView->pickLane(transformPoint(gelView->getRootToParentMatrix(), position));
     if (lane == -1)
-        lane = gelView->pickMicrotube(mapPoint(gelView->getRootToChildMatrix(), position));
+        lane = gelView->pickMicrotube(transformPoint(gelView->getRootToChildMatrix(), position));
     if (lane == -1 || gelView->getSample(lane))
         return -1;
     return lane;
