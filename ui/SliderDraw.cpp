@@ -1,4 +1,3 @@
-#include "platform/core/Numbers.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Texture.h"
@@ -6,6 +5,7 @@
 #include "ui/Layout.h"
 #include "ui/Slider.h"
 #include "ui/UIFont.h"
+#include "ui/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,19 +17,6 @@ namespace {
 // Each channel moved the given part of the way to white.
 ColorA towardWhite(const Color& c, float part) {
     return ColorA(c.r + (1.f - c.r) * part, c.g + (1.f - c.g) * part, c.b + (1.f - c.b) * part, 1.f);
-}
-
-Rectf topLeftRounded(Rectf r) {
-    r.moveULTo(glm::vec2(std::round(r.x1), std::round(r.y1)));
-    return r;
-}
-
-// Rounded when the radius is positive, square otherwise.
-void fillRect(const Rectf& r, float radius) {
-    if (radius > 0.f)
-        gl::drawSolidRoundedRect(r, radius);
-    else
-        gl::drawSolidRect(r);
 }
 
 constexpr float kHandleCornerRadius = 4.f;
@@ -76,7 +63,7 @@ void Slider::drawBlock() const {
 void Slider::drawHandle() const {
     ColorA c =
         mIsEnabled ? ColorA(kLayout.mSliderHandleColor, 1.f) : towardWhite(kLayout.mSliderHandleColor, 0.5f);
-    Rectf r = topLeftRounded(calcHandleRect()).inflated(glm::vec2(-0.5f));
+    Rectf r = snapToPixel(calcHandleRect()).inflated(glm::vec2(-0.5f));
     if (mIsEnabled) {
         gl::ScopedColor shadow(0, 0, 0, 0.15f);
         gl::drawSolidRoundedRect(r + glm::vec2(0, 3), kHandleCornerRadius);
@@ -146,8 +133,7 @@ void Slider::drawTextLabel() const {
     if (!mMappedValueToString)
         return;
     int fontScale = 1;
-    std::shared_ptr<gl::TextureFont> font =
-        getUIFont(saturatingCast<int>(getWindowContentScale()), &fontScale);
+    std::shared_ptr<gl::TextureFont> font = getUIFont(pixelScaleOf(getWindowContentScale()), &fontScale);
     if (!font)
         return;
     fontScale = std::max(fontScale, 1);

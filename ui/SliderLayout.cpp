@@ -1,6 +1,7 @@
 #include "platform/gfx/Texture.h"
 #include "ui/Layout.h"
 #include "ui/Slider.h"
+#include "ui/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +9,6 @@
 namespace velmor {
 
 namespace {
-
-// x1 and y1 rounded to whole points, width and height kept.
-Rectf topLeftRounded(Rectf r) {
-    r.moveULTo(glm::vec2(std::round(r.x1), std::round(r.y1)));
-    return r;
-}
 
 Rectf sizedRect(glm::vec2 size) {
     return Rectf(0, 0, size.x, size.y);
@@ -29,7 +24,7 @@ float boxLength(float given, float own) {
 void Slider::setIcon(int k, std::shared_ptr<gl::Texture2d> texture, int scale) {
     if (k < 0 || k > 1)
         return;
-    mIconSize[k] = texture ? iconPointSize(texture->getSize(), scale) : glm::vec2(0);
+    mIconSize[k] = texture ? pointSizeOf(texture->getSize(), scale) : glm::vec2(0);
     mIcon[k] = std::move(texture);
 }
 
@@ -62,7 +57,7 @@ void Slider::doLayoutInWidth(float width, float iconGap, glm::vec2 iconSize) {
     for (int k = 0; k < 2; ++k) {
         Rectf icon = sizedRect(mIconSize[k]);
         icon.offsetCenterTo(mIconPickRect[k].getCenter());
-        mIconRect[k] = topLeftRounded(icon);
+        mIconRect[k] = snapToPixel(icon);
         // An icon larger than its box makes the box larger.
         mIconPickRect[k].include(mIconRect[k]);
     }
@@ -75,8 +70,8 @@ void Slider::doLayoutFromBar(glm::vec2 barSize, float iconGap) {
 
     glm::vec2 lo = mIconSize[0];
     glm::vec2 hi = mIconSize[1];
-    mIconRect[0] = topLeftRounded(sizedRect(lo) + glm::vec2(-iconGap - lo.x, (barSize.y - lo.y) / 2.f));
-    mIconRect[1] = topLeftRounded(sizedRect(hi) + glm::vec2(barSize.x + iconGap, (barSize.y - hi.y) / 2.f));
+    mIconRect[0] = snapToPixel(sizedRect(lo) + glm::vec2(-iconGap - lo.x, (barSize.y - lo.y) / 2.f));
+    mIconRect[1] = snapToPixel(sizedRect(hi) + glm::vec2(barSize.x + iconGap, (barSize.y - hi.y) / 2.f));
     mIconPickRect[0] = mIconRect[0];
     mIconPickRect[1] = mIconRect[1];
 }
