@@ -4,15 +4,10 @@
 #include "platform/gfx/Texture.h"
 #include "ui/Layout.h"
 
-#include <algorithm>
-
 namespace velmor {
 
 void ButtonView::setup(std::shared_ptr<gl::Texture2d> image, int pixelScale) {
-    int scale = std::max(pixelScale, 1);
-    glm::vec2 size = kLayout.mButtonDefaultSize;
-    if (image)
-        size = {float(image->getWidth() / scale), float(image->getHeight() / scale)};
+    glm::vec2 size = image ? pointSizeOf(image->getSize(), pixelScale) : kLayout.mButtonDefaultSize;
     Rectf rect(glm::vec2(0), size);
     setFrame(rect);
     setBounds(rect);
@@ -51,10 +46,7 @@ void ButtonView::drawFill() const {
         break;
     }
     gl::ScopedColor color(fill);
-    if (mCornerRadius > 0)
-        gl::drawSolidRoundedRect(mBounds, mCornerRadius);
-    else
-        gl::drawSolidRect(mBounds);
+    fillRect(mBounds, mCornerRadius);
 }
 
 namespace {
@@ -65,9 +57,9 @@ ColorA stateColor(ButtonView::State state, ColorA normal) {
     case ButtonView::State::Disabled:
         return kDisableColor;
     case ButtonView::State::Pressed:
-        return ColorA(0.7f, 0.7f, 0.7f, 1);
+        return ColorA(kLayout.mButtonPressedColor, 1);
     case ButtonView::State::Rollover:
-        return ColorA(0.9f, 0.9f, 0.9f, 1);
+        return ColorA(kLayout.mButtonRolloverColor, 1);
     case ButtonView::State::Normal:
         break;
     }

@@ -20,7 +20,7 @@ void CheckboxView::setup(std::shared_ptr<gl::Texture2d> label, int pixelScale) {
     mLabel = std::move(label);
     Rectf frame = mBoxRect;
     if (mLabel) {
-        glm::vec2 size(float(mLabel->getWidth() / mLabelScale), float(mLabel->getHeight() / mLabelScale));
+        glm::vec2 size = pointSizeOf(mLabel->getSize(), mLabelScale);
         // Left edge a gap right of the box, bottom edge 2 points below the box's bottom.
         glm::vec2 lowerLeft(mBoxRect.x2 + kLayout.mCheckboxLabelGap, mBoxRect.y2 + 2);
         mLabelRect = Rectf(lowerLeft.x, lowerLeft.y - size.y, lowerLeft.x + size.x, lowerLeft.y);

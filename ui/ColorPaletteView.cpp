@@ -11,13 +11,6 @@ namespace {
 
 const Color kSelectedColorStrokeColor(0, 0, 0);
 
-void fillRect(const Rectf& r, float cornerRadius) {
-    if (cornerRadius > 0)
-        gl::drawSolidRoundedRect(r, cornerRadius);
-    else
-        gl::drawSolidRect(r);
-}
-
 } // namespace
 
 Color ColorPaletteView::Palette::getRandomColor(Rand* gen) const {

@@ -126,10 +126,7 @@ std::shared_ptr<gl::Texture2d> Layout::renderUI(const std::string& text, int pix
 
 Rectf Layout::layoutHeadingText(const std::shared_ptr<gl::Texture2d>& texture, glm::vec2 pos,
                                 int pixelScale) const {
-    int scale = std::max(pixelScale, 1);
-    glm::vec2 size(0);
-    if (texture)
-        size = {float(texture->getWidth() / scale), float(texture->getHeight() / scale)};
+    glm::vec2 size = texture ? pointSizeOf(texture->getSize(), pixelScale) : glm::vec2(0);
     // pos is the baseline: the text's bottom lies the font's descent below it.
     float descent = Font(mHeadFontName, float(mHeadFontSize)).getDescent();
     Rectf r(pos.x, pos.y - size.y, pos.x + size.x, pos.y);

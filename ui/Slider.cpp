@@ -206,10 +206,4 @@ Rectf Slider::calcPickRect() const {
     return r;
 }
 
-glm::vec2 iconPointSize(glm::ivec2 pixelSize, int scale) {
-    // A scale below 1 is taken as 1, as everywhere the toolkit divides by a pixel scale.
-    scale = std::max(scale, 1);
-    return glm::vec2(pixelSize.x / scale, pixelSize.y / scale);
-}
-
 } // namespace velmor

@@ -111,8 +111,4 @@ private:
     void drawIcons(int highlightIcon) const;
 };
 
-// An icon's size in points: its texture's pixel size divided by its pixel scale (integer
-// division; a scale below 1 counts as 1).
-glm::vec2 iconPointSize(glm::ivec2 pixelSize, int scale);
-
 } // namespace velmor

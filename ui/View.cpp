@@ -22,6 +22,18 @@ int pixelScaleOf(float contentScale) {
     return contentScale >= 1 && contentScale < 1e6f ? int(contentScale) : 1;
 }
 
+glm::vec2 pointSizeOf(glm::ivec2 pixelSize, int scale) {
+    scale = std::max(scale, 1);
+    return glm::vec2(pixelSize.x / scale, pixelSize.y / scale);
+}
+
+void fillRect(const Rectf& r, float cornerRadius) {
+    if (cornerRadius > 0.f)
+        gl::drawSolidRoundedRect(r, cornerRadius);
+    else
+        gl::drawSolidRect(r);
+}
+
 void View::draw() {
     gl::ScopedColor color(ColorA::white());
     gl::drawSolidRect(mBounds);

@@ -46,6 +46,13 @@ Rectf snapToPixel(const Rectf& r);
 // The window's content scale truncated to a whole pixel scale, never below 1 (it divides).
 int pixelScaleOf(float contentScale);
 
+// A texture's size in points: its pixel size divided by its pixel scale (integer division; a
+// scale below 1 counts as 1).
+glm::vec2 pointSizeOf(glm::ivec2 pixelSize, int scale);
+
+// A filled rectangle, its corners rounded when the radius is positive.
+void fillRect(const Rectf& r, float cornerRadius);
+
 // Base of every on-screen element. A view maps between its own bounds space and the window
 // ("root") space; ordering, picking and dispatch belong to its ViewCollection.
 class View : public virtual_enable_shared_from_this<View> {

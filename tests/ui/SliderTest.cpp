@@ -367,14 +367,6 @@ TEST(SliderGeometry, PickRectAndIcons) {
     }
 }
 
-TEST(SliderGeometry, IconPointSizeUsesIntegerDivision) {
-    EXPECT_EQ(iconPointSize({41, 41}, 2), glm::vec2(20, 20));
-    EXPECT_EQ(iconPointSize({40, 28}, 1), glm::vec2(40, 28));
-    // A scale below 1 counts as 1, like the buttons' and headings' scales.
-    EXPECT_EQ(iconPointSize({40, 28}, 0), glm::vec2(40, 28));
-    EXPECT_EQ(iconPointSize({40, 28}, -2), glm::vec2(40, 28));
-}
-
 TEST(SliderCopy, CopiesCallTheSameModel) {
     float model = 0;
     Slider a = bar(0, 10, 0);

@@ -99,6 +99,14 @@ TEST(View, PixelScaleIsAtLeastOne) {
         EXPECT_EQ(pixelScaleOf(c.contentScale), c.want) << c.contentScale;
 }
 
+TEST(View, PointSizeUsesIntegerDivision) {
+    EXPECT_EQ(pointSizeOf({41, 41}, 2), glm::vec2(20, 20));
+    EXPECT_EQ(pointSizeOf({40, 28}, 1), glm::vec2(40, 28));
+    // A scale below 1 counts as 1, wherever the toolkit divides by a pixel scale.
+    EXPECT_EQ(pointSizeOf({40, 28}, 0), glm::vec2(40, 28));
+    EXPECT_EQ(pointSizeOf({40, 28}, -2), glm::vec2(40, 28));
+}
+
 TEST(View, ScissorBoxAtSeveralScales) {
     auto parent = makeView({100, 50, 400, 350}, {0, 0, 300, 300});
     auto child = makeView({10, 20, 110.7f, 70.9f}, {0, 0, 100.7f, 50.9f});
