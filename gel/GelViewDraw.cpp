@@ -103,8 +103,7 @@ void GelView::drawMicrotubes() const {
 
 void GelView::drawBands() const {
     TriMesh mesh;
-    const std::vector<Band> bands = mGel->mBands;
-    for (const Band& band : bands)
+    for (const Band& band : mGel->mBands)
         for (const BandQuad& q : plainBandQuads(band))
             appendQuad(mesh, q);
     if (mesh.empty())
