@@ -19,10 +19,6 @@ std::filesystem::path GelRender::sReloadableFolder;
 
 namespace {
 
-ColorA grey(float v) {
-    return ColorA(v, v, v, 1);
-}
-
 // Sets the scissor for the duration and puts back the one found. render() starts with it off,
 // so clears and passes cover whole targets even when the caller renders from inside a
 // scissored draw; a band then limits its passes to its own region.
@@ -175,11 +171,11 @@ void GelRender::renderBand(const Band& band) {
             gl::clear(ColorA(0, 0, 0, 1), true);
             gl::setScissor(scissorOf(region->mRegion));
         }
-        drawSmear(band.mRect, -1, band.mSmearAbove, grey(f * band.mSmearAboveBrightness[0]),
-                  grey(f * band.mSmearAboveBrightness[1]));
-        drawSmear(band.mRect, +1, band.mSmearBelow, grey(f * band.mSmearBelowBrightness[0]),
-                  grey(f * band.mSmearBelowBrightness[1]));
-        gl::color(grey(f * band.mBrightness));
+        drawSmear(band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
+                  ColorA::gray(f * band.mSmearAboveBrightness[1]));
+        drawSmear(band.mRect, +1, band.mSmearBelow, ColorA::gray(f * band.mSmearBelowBrightness[0]),
+                  ColorA::gray(f * band.mSmearBelowBrightness[1]));
+        gl::color(ColorA::gray(f * band.mBrightness));
         gl::drawSolidRect(band.mRect);
         if (band.mFlameHeight > 0)
             drawFlames(band.mRect, band.mFlameHeight, rand);

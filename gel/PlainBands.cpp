@@ -6,10 +6,6 @@ namespace velmor {
 
 namespace {
 
-ColorA grey(float v) {
-    return ColorA(v, v, v, 1.f);
-}
-
 bool refersTo(const SampleFragRef& ref, const std::shared_ptr<Sample>& sample, int frag) {
     return sample && ref.mSample == sample && ref.mFrag == frag;
 }
@@ -30,12 +26,14 @@ std::vector<BandQuad> plainBandQuads(const Band& band) {
     }
     quads.push_back({r, ColorA(c, b), ColorA(c, b)});
     if (band.mSmearBelow > 0.f)
-        quads.push_back({Rectf(r.x1, r.y2, r.x2, r.y2 + band.mSmearBelow), grey(band.mSmearBelowBrightness.x),
-                         grey(band.mSmearBelowBrightness.y)});
+        quads.push_back({Rectf(r.x1, r.y2, r.x2, r.y2 + band.mSmearBelow),
+                         ColorA::gray(band.mSmearBelowBrightness.x),
+                         ColorA::gray(band.mSmearBelowBrightness.y)});
     if (up != 0.f) {
         const Rectf above(r.x1, r.y1 - up, r.x2, r.y1);
         if (band.mSmearAbove > band.mFlameHeight)
-            quads.push_back({above, grey(band.mSmearAboveBrightness.y), grey(band.mSmearAboveBrightness.x)});
+            quads.push_back({above, ColorA::gray(band.mSmearAboveBrightness.y),
+                             ColorA::gray(band.mSmearAboveBrightness.x)});
         else
             quads.push_back({above, ColorA(c, 0.f), ColorA(c, b)});
     }
