@@ -18,11 +18,10 @@ std::shared_ptr<SliderView> addTimelineUnderGel(const std::shared_ptr<GelView>& 
     float width = kLayout.mSettingsButtonBesideGel ? gelWidth - 2.f * margin
                                                    : gelWidth - kLayout.mSliderIconSize.x - 3.f * margin;
 
-    Slider slider = GelSettingsView::getTimelineSlider(gelView);
-    slider.doLayoutInWidth(width, kLayout.mSliderIconGap, kLayout.mSliderIconSize);
-    auto view = std::make_shared<SliderView>(slider);
+    auto view = std::make_shared<SliderView>(GelSettingsView::getTimelineSlider(gelView));
+    SliderView::layoutSlidersInWidth({view}, glm::vec2(margin, gelHeight + margin), 0.f, width,
+                                     kLayout.mSliderIconGap, kLayout.mSliderIconSize);
     view->setParent(gelView);
-    view->setFrame(view->mFrame + glm::vec2(margin, gelHeight + margin));
     return view;
 }
 

@@ -22,9 +22,7 @@ void SliderView::placeLaidOutSlider(glm::vec2 offset) {
 void SliderView::layoutSlidersInWidth(const std::vector<std::shared_ptr<SliderView>>& views, glm::vec2 pos,
                                       float rowStep, float width, float iconGap, glm::vec2 iconSize) {
     for (size_t i = 0; i < views.size(); ++i) {
-        Slider s = views[i]->mSlider;
-        s.doLayoutInWidth(width, iconGap, iconSize);
-        views[i]->mSlider = s;
+        views[i]->mSlider.doLayoutInWidth(width, iconGap, iconSize);
         views[i]->placeLaidOutSlider(pos + glm::vec2(0, float(i) * rowStep));
     }
 }
@@ -32,9 +30,7 @@ void SliderView::layoutSlidersInWidth(const std::vector<std::shared_ptr<SliderVi
 void SliderView::layoutSlidersFromBar(const std::vector<std::shared_ptr<SliderView>>& views, glm::vec2 pos,
                                       float rowStep, glm::vec2 barSize, float iconGap) {
     for (size_t i = 0; i < views.size(); ++i) {
-        Slider s = views[i]->mSlider;
-        s.doLayoutFromBar(barSize, iconGap);
-        views[i]->mSlider = s;
+        views[i]->mSlider.doLayoutFromBar(barSize, iconGap);
         views[i]->placeLaidOutSlider(pos + glm::vec2(0, float(i) * rowStep));
     }
 }
