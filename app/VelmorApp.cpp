@@ -31,6 +31,22 @@ std::filesystem::path toStdPath(const boost::filesystem::path& p) {
     return std::filesystem::path(p.string());
 }
 
+// A button showing the interface image `imageName`, listed on top of views and placed by
+// frameFor (window size, button size) now and on every resize.
+std::shared_ptr<ButtonView> makeCornerButton(ViewCollection& views, const std::string& imageName,
+                                             Rectf (*frameFor)(glm::vec2, glm::vec2)) {
+    int scale = 1;
+    auto image = kLayout.uiImage(imageName, &scale);
+    auto button = std::make_shared<ButtonView>();
+    button->setup(image, scale);
+    views.addView(button);
+    button->mLayoutFunction = [frameFor](ButtonView& b) {
+        b.setFrame(frameFor(glm::vec2(velmor::getWindowSize()), b.mFrame.getSize()));
+    };
+    button->mLayoutFunction(*button);
+    return button;
+}
+
 // Key codes of the Command shortcuts (lower-case letters).
 constexpr int kKeyL = 'l';
 constexpr int kKeyR = 'r';
@@ -117,16 +133,8 @@ void VelmorApp::loadLadder() {
 }
 
 void VelmorApp::makeSettingsBtn() {
-    int scale = 1;
-    auto image = kLayout.uiImage("settings.png", &scale);
-    mSettingsButton = std::make_shared<ButtonView>();
-    mSettingsButton->setup(image, scale);
     // The pop-up it opens and closes comes with the settings pop-up itself.
-    mViews.addView(mSettingsButton);
-    mSettingsButton->mLayoutFunction = [](ButtonView& button) {
-        button.setFrame(calcSettingsButtonFrame(glm::vec2(velmor::getWindowSize()), button.mFrame.getSize()));
-    };
-    mSettingsButton->mLayoutFunction(*mSettingsButton);
+    mSettingsButton = makeCornerButton(mViews, "settings.png", calcSettingsButtonFrame);
 }
 
 void VelmorApp::makeHelpBtn() {
@@ -134,16 +142,8 @@ void VelmorApp::makeHelpBtn() {
     boost::filesystem::path guide = getAssetPath("help/index.html");
     if (!guide.empty())
         gConfig.mHelpURL = fileURLFromPath(guide.string());
-    int scale = 1;
-    auto image = kLayout.uiImage("help.png", &scale);
-    mHelpButton = std::make_shared<ButtonView>();
-    mHelpButton->setup(image, scale);
+    mHelpButton = makeCornerButton(mViews, "help.png", calcHelpButtonFrame);
     mHelpButton->mClickFunction = [this] { openHelpPage(); };
-    mViews.addView(mHelpButton);
-    mHelpButton->mLayoutFunction = [](ButtonView& button) {
-        button.setFrame(calcHelpButtonFrame(glm::vec2(velmor::getWindowSize()), button.mFrame.getSize()));
-    };
-    mHelpButton->mLayoutFunction(*mHelpButton);
 }
 
 void VelmorApp::openHelpPage() const {
