@@ -7,10 +7,10 @@
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "sample/MolecularSim.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,9 +45,7 @@ public:
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        mRoot = fs::temp_directory_path() / ("velmor-app-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mRoot);
+        mRoot = makeTestFolder("velmor-app");
         fs::create_directories(mRoot / "src");
         fs::create_directories(mRoot / "assets");
         fs::path shipped = fs::path(VELMOR_SOURCE_DIR) / "assets";

@@ -2,6 +2,7 @@
 
 #include "model/Sample.h"
 #include "platform/core/FileIO.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ namespace fs = std::filesystem;
 
 class LoadFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mDir = fs::temp_directory_path() / ("velmor-load-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(mDir);
-    }
+    void SetUp() override { mDir = test::makeTestFolder("velmor-load"); }
     void TearDown() override { fs::remove_all(mDir); }
 
     fs::path write(const std::string& name, const std::string& text) {

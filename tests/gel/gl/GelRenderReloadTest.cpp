@@ -3,10 +3,10 @@
 #include "GelRenderGlTest.h"
 
 #include "platform/core/FileWatch.h"
+#include "tests/support/TestFolder.h"
 
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 using namespace velmor;
 using namespace velmor::test;
@@ -17,10 +17,7 @@ namespace {
 class GelRenderReload : public GlSuite {
 protected:
     void SetUp() override {
-        mFolder =
-            fs::temp_directory_path() / ("velmor-gelrender-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mFolder);
+        mFolder = makeTestFolder("velmor-gelrender");
         fs::create_directories(mFolder / "tuning");
         fs::copy(shippedAssets() / "shaders", mFolder / "shaders");
         fs::copy_file(shippedAssets() / "tuning" / "gel-render.json", mFolder / "tuning" / "gel-render.json");
