@@ -1,21 +1,14 @@
 #include "platform/text/FontMatcher.h"
 
+#include "platform/core/TreePath.h"
+
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace velmor {
 
 namespace {
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string patternString(FcPattern* pattern, const char* object, int n) {
     FcChar8* value = nullptr;
@@ -31,7 +24,7 @@ bool hasFamily(FcPattern* pattern, const std::string& family) {
         FcChar8* value = nullptr;
         if (FcPatternGetString(pattern, FC_FAMILY, n, &value) != FcResultMatch)
             return false;
-        if (value && equalsIgnoringCase(reinterpret_cast<const char*>(value), family))
+        if (value && namesMatch(reinterpret_cast<const char*>(value), family, false))
             return true;
     }
 }
