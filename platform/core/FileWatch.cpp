@@ -12,9 +12,6 @@ namespace velmor {
 
 namespace {
 
-// Shader sources are small; anything larger is not one of ours.
-constexpr std::uintmax_t kMaxShaderBytes = 1u << 20;
-
 std::time_t wallClock() {
     return std::time(nullptr);
 }
@@ -141,8 +138,8 @@ void FileWatch::loadShaderErased(const Path& vertexPath, const Path& fragmentPat
     auto adapter = [vertexPath, fragmentPath, build, client]() {
         std::shared_ptr<const void> program;
         try {
-            ShaderSource src{vertexPath, fragmentPath, readFile(vertexPath, kMaxShaderBytes),
-                             readFile(fragmentPath, kMaxShaderBytes)};
+            ShaderSource src{vertexPath, fragmentPath, readFile(vertexPath, kMaxShaderFileBytes),
+                             readFile(fragmentPath, kMaxShaderFileBytes)};
             program = build(src);
         } catch (const std::exception& e) {
             std::cout << "GlslProg exception: " << oneLine(e.what()) << std::endl;

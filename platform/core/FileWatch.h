@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,9 @@
 namespace velmor {
 
 class JsonTree;
+
+// Largest shader source read, by the watcher and by GlslProg::createFromFiles; ours are small.
+inline constexpr std::uintmax_t kMaxShaderFileBytes = std::uintmax_t(1) << 20;
 
 // The two texts of a shader pair, read by the watcher and handed to the code that compiles them.
 struct ShaderSource {

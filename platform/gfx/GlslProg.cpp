@@ -1,19 +1,16 @@
 #include "platform/gfx/GlslProg.h"
 
+#include "platform/core/FileIO.h"
+#include "platform/core/FileWatch.h"
 #include "platform/gfx/Backend.h"
 #include "platform/gfx/GlContext.h"
 #include "platform/gfx/State.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <epoxy/gl.h>
-#include <fstream>
 #include <glm/gtc/type_ptr.hpp>
-#include <sstream>
 
 namespace velmor::gl {
 namespace {
-
-constexpr uintmax_t kMaxShaderFileBytes = 1 << 20;
 
 std::string shaderLog(GLuint shader) {
     GLint len = 0;
@@ -48,16 +45,11 @@ GLuint compile(GLenum type, const std::string& text) {
 }
 
 std::string readShaderFile(const boost::filesystem::path& path) {
-    boost::system::error_code ec;
-    if (!boost::filesystem::is_regular_file(path, ec) ||
-        boost::filesystem::file_size(path, ec) > kMaxShaderFileBytes)
-        throw GlslProgException("cannot read shader file " + path.string());
-    std::ifstream in(path.string(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in)
-        throw GlslProgException("cannot read shader file " + path.string());
-    return text.str();
+    try {
+        return readFile(path.string(), kMaxShaderFileBytes);
+    } catch (const ExcFileIo& e) {
+        throw GlslProgException(std::string("cannot read shader file: ") + e.what());
+    }
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "platform/gfx/ImageIo.h"
 
-#include <boost/filesystem/operations.hpp>
+#include "platform/core/FileIO.h"
+
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <vector>
 
 // Only the formats the program accepts are compiled in, which keeps the decoder small.
 #define STBI_ONLY_PNG
@@ -46,16 +45,12 @@ Surface8u loadImage(const void* data, size_t size) {
 }
 
 Surface8u loadImage(const boost::filesystem::path& path) {
-    boost::system::error_code ec;
-    if (!boost::filesystem::is_regular_file(path, ec))
-        throw ImageIoException("not a regular file: " + path.string());
-    uintmax_t size = boost::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxImageFileBytes)
-        throw ImageIoException("image file empty, too large or unreadable: " + path.string());
-    std::vector<char> data(static_cast<size_t>(size));
-    std::ifstream in(path.string(), std::ios::binary);
-    if (!in.read(data.data(), std::streamsize(data.size())))
-        throw ImageIoException("cannot read " + path.string());
+    std::string data;
+    try {
+        data = readFile(path.string(), kMaxImageFileBytes);
+    } catch (const ExcFileIo& e) {
+        throw ImageIoException(e.what());
+    }
     try {
         return loadImage(data.data(), data.size());
     } catch (const ImageIoException& e) {
