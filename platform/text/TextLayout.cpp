@@ -66,12 +66,16 @@ private:
 } // namespace
 
 Surface8u TextLayout::render() const {
+    // Each line is laid out once: the advances size the canvas, the glyphs are then drawn.
     float maxAdvance = 0;
     float totalHeight = 0;
-    std::vector<float> advances;
-    for (const auto& line : mLines) {
-        advances.push_back(line.font.measureLine(line.text));
-        maxAdvance = std::max(maxAdvance, advances.back());
+    std::vector<float> advances(mLines.size());
+    std::vector<std::vector<PlacedGlyph>> glyphs;
+    glyphs.reserve(mLines.size());
+    for (size_t i = 0; i < mLines.size(); ++i) {
+        const Line& line = mLines[i];
+        glyphs.push_back(line.font.layoutLine(line.text, &advances[i]));
+        maxAdvance = std::max(maxAdvance, advances[i]);
         totalHeight += line.font.getAscent() + line.font.getDescent();
     }
     const int width = int(std::ceil(maxAdvance));
@@ -86,7 +90,7 @@ Surface8u TextLayout::render() const {
         const float baseline = top + line.font.getAscent();
         const float start = line.rightAligned ? float(width) - advances[i] : 0.0f;
         const float baseFloor = std::floor(baseline);
-        for (const PlacedGlyph& g : line.font.layoutLine(line.text)) {
+        for (const PlacedGlyph& g : glyphs[i]) {
             const float x = start + g.x;
             const float xFloor = std::floor(x);
             const GlyphBitmap bitmap = line.font.rasterizeGlyph(g.index, x - xFloor, baseline - baseFloor);
