@@ -31,8 +31,6 @@ public:
         // Where this fragment was copied from (a loupe's fragments point back to the lane's).
         std::shared_ptr<Sample> mOriginSample;
         int mOriginSampleFrag = -1;
-
-        bool isDye() const { return mDye != -1; }
     };
 
     // Largest dye amount a merge leaves in one entry.

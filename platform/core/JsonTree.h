@@ -54,7 +54,6 @@ public:
 
     // Appends a child (to an object or array; a null node becomes an object first). Returns this.
     JsonTree& addChild(JsonTree child);
-    JsonTree& pushBack(JsonTree child) { return addChild(std::move(child)); }
 
     // Path lookup: keys separated by the separator, each step the first child in stored order
     // whose key matches (ASCII case-insensitive unless caseSensitive).

@@ -45,12 +45,6 @@ void Rectf::scaleCentered(glm::vec2 s) {
     y2 = c.y + halfH;
 }
 
-Rectf Rectf::scaledCentered(float s) const {
-    Rectf r = *this;
-    r.scaleCentered(s);
-    return r;
-}
-
 void Rectf::scale(float s) {
     x1 *= s;
     x2 *= s;
@@ -90,7 +84,9 @@ float Rectf::distanceSquared(glm::vec2 p) const {
     return d.x * d.x + d.y * d.y;
 }
 
-float Rectf::distance(glm::vec2 p) const { return std::sqrt(distanceSquared(p)); }
+float Rectf::distance(glm::vec2 p) const {
+    return std::sqrt(distanceSquared(p));
+}
 
 Rectf Rectf::getCenteredFit(const Rectf& other, bool expand) const {
     Rectf r = *this;
@@ -98,16 +94,6 @@ Rectf Rectf::getCenteredFit(const Rectf& other, bool expand) const {
     float s = std::min(other.getWidth() / getWidth(), other.getHeight() / getHeight());
     if (!expand && s > 1.0f)
         return r; // fits already and may not grow
-    r.scaleCentered(s);
-    return r;
-}
-
-Rectf Rectf::getCenteredFill(const Rectf& other, bool contract) const {
-    Rectf r = *this;
-    r.offsetCenterTo(other.getCenter());
-    float s = std::max(other.getWidth() / getWidth(), other.getHeight() / getHeight());
-    if (!contract && s < 1.0f)
-        return r; // covers already and may not shrink
     r.scaleCentered(s);
     return r;
 }

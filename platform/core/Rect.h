@@ -26,7 +26,6 @@ struct Rectf {
 
     // Sorts the corners so that x1 <= x2 and y1 <= y2.
     Rectf canonicalized() const;
-    void canonicalize() { *this = canonicalized(); }
 
     void set(float nx1, float ny1, float nx2, float ny2) { *this = Rectf(nx1, ny1, nx2, ny2); }
     void offset(glm::vec2 d);
@@ -39,7 +38,6 @@ struct Rectf {
     // Scales the size about the centre.
     void scaleCentered(glm::vec2 s);
     void scaleCentered(float s) { scaleCentered(glm::vec2(s)); }
-    Rectf scaledCentered(float s) const;
     void scale(float s);
     Rectf scaled(float s) const;
 
@@ -55,9 +53,8 @@ struct Rectf {
     glm::vec2 closestPoint(glm::vec2 p) const;
 
     // This rectangle scaled to fit inside other keeping its aspect ratio, centred in it;
-    // without expand it only shrinks. Fill covers other instead; without contract it only grows.
+    // without expand it only shrinks.
     Rectf getCenteredFit(const Rectf& other, bool expand) const;
-    Rectf getCenteredFill(const Rectf& other, bool contract) const;
 
     Rectf operator+(glm::vec2 d) const { return getOffset(d); }
     Rectf operator-(glm::vec2 d) const { return getOffset(-d); }

@@ -16,11 +16,8 @@ public:
     static std::shared_ptr<TriMesh> create() { return std::make_shared<TriMesh>(); }
 
     void appendPosition(glm::vec2 p) { mPositions.push_back(p); }
-    void appendPositions(const glm::vec2* p, size_t n) { mPositions.insert(mPositions.end(), p, p + n); }
     void appendColorRgba(const ColorA& c) { mColors.push_back(c); }
-    void appendColors(const ColorA* c, size_t n) { mColors.insert(mColors.end(), c, c + n); }
     void appendTriangle(uint32_t a, uint32_t b, uint32_t c) { mIndices.insert(mIndices.end(), {a, b, c}); }
-    void appendIndices(const uint32_t* i, size_t n) { mIndices.insert(mIndices.end(), i, i + n); }
 
     size_t getNumVertices() const { return mPositions.size(); }
     size_t getNumIndices() const { return mIndices.size(); }

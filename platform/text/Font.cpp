@@ -30,9 +30,6 @@ Font::Font(const std::string& name, float size) : mName(name), mSize(sanitizeSiz
 std::string Font::getFamily() const {
     return mFace ? mFace->getFamily() : std::string();
 }
-std::string Font::getFilePath() const {
-    return mFace ? mFace->getPath() : std::string();
-}
 float Font::getAscent() const {
     return mFace ? mFace->getAscent() : 0.0f;
 }

@@ -38,9 +38,8 @@ public:
 
     const std::string& getName() const { return mName; }
     float getSize() const { return mSize; }
-    // Family and file of the face actually used.
+    // Family of the face actually used.
     std::string getFamily() const;
-    std::string getFilePath() const;
     bool hasFace() const { return mFace != nullptr; }
     // The shared face behind this font; fonts of one file and size return the same one.
     const FontFace* getFace() const { return mFace.get(); }
