@@ -1,7 +1,7 @@
 #include "platform/desktop/FileDialogs.h"
 #include "platform/desktop/testing/GtkDialogDriver.h"
 
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

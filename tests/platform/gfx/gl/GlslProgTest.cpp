@@ -3,9 +3,7 @@
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlslProg.h"
 #include "platform/gfx/Texture.h"
-
-#include <boost/filesystem.hpp>
-#include <fstream>
+#include "tests/support/TempDir.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -108,18 +106,16 @@ TEST_F(Programs, LinkErrorThrowsAndIsAPlatformException) {
 }
 
 TEST_F(Programs, FromFilesAndMissingFile) {
-    auto dir =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("velmor-glsl-%%%%%%");
-    boost::filesystem::create_directories(dir);
-    std::ofstream(dir / "a.vert") << kVertex;
-    std::ofstream(dir / "a.frag") << kFragment;
+    TempDir temp;
+    const boost::filesystem::path& dir = temp.path();
+    temp.makeFile("a.vert", kVertex);
+    temp.makeFile("a.frag", kFragment);
     drawFrame([&] {
         EXPECT_NE(gl::GlslProg::createFromFiles(dir / "a.vert", dir / "a.frag")->getHandle(), 0u);
         EXPECT_THROW(gl::GlslProg::createFromFiles(dir / "a.vert", dir / "missing.frag"),
                      gl::GlslProgException);
         EXPECT_THROW(gl::GlslProg::createFromFiles(dir, dir / "a.frag"), gl::GlslProgException);
     });
-    boost::filesystem::remove_all(dir);
 }
 
 TEST_F(Programs, TexturesBoundPerUnitAndRestored) {

@@ -1,7 +1,8 @@
 #include "platform/gfx/ImageIo.h"
 
+#include "tests/support/TempDir.h"
+
 #include <boost/filesystem.hpp>
-#include <fstream>
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -52,22 +53,9 @@ std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
     return b;
 }
 
-class TempDir {
-public:
-    TempDir() : mPath(fs::temp_directory_path() / fs::unique_path("velmor-img-%%%%%%")) {
-        fs::create_directories(mPath);
-    }
-    ~TempDir() { fs::remove_all(mPath); }
-    fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(mPath / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return mPath / name;
-    }
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
+fs::path write(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+    return dir.makeFile(name, std::string(bytes.begin(), bytes.end()));
+}
 
 } // namespace
 
@@ -89,7 +77,7 @@ TEST(ImageIo, JpegAndGifFromFiles) {
     std::vector<uint8_t> jpg;
     Surface8u src = picture(16, 16, false);
     stbi_write_jpg_to_func(append, &jpg, 16, 16, 3, src.getData(), 95);
-    Surface8u s = loadImage(dir.write("a.jpg", jpg));
+    Surface8u s = loadImage(write(dir, "a.jpg", jpg));
     EXPECT_EQ(s.getSize(), glm::ivec2(16, 16));
     EXPECT_FALSE(s.hasAlpha());
     EXPECT_GT(s.pixel(0, 0)[0], 200);
@@ -100,7 +88,7 @@ TEST(ImageIo, JpegAndGifFromFiles) {
                                       0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
                                       0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
                                       0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-    Surface8u g = loadImage(dir.write("a.gif", gif));
+    Surface8u g = loadImage(write(dir, "a.gif", gif));
     EXPECT_EQ(g.getSize(), glm::ivec2(1, 1));
     EXPECT_TRUE(g.hasAlpha());
 }
@@ -116,13 +104,13 @@ TEST(ImageIo, FailuresThrowThePlatformException) {
     const std::vector<fs::path> bad = {
         dir.path() / "missing.png",
         dir.path(), // a folder
-        dir.write("empty.png", {}),
-        dir.write("text.png", {'h', 'e', 'l', 'l', 'o'}),
-        dir.write("a.bmp", bmp), // a format the program does not take
-        dir.write("huge.png", pngHeader(kMaxImageDimension + 1, 4)),
-        dir.write("tall.png", pngHeader(4, 1u << 30)),
-        dir.write("many.png", pngHeader(kMaxImageDimension, kMaxImageDimension)), // too many pixels
-        dir.write("cut.png", truncated),
+        write(dir, "empty.png", {}),
+        write(dir, "text.png", {'h', 'e', 'l', 'l', 'o'}),
+        write(dir, "a.bmp", bmp), // a format the program does not take
+        write(dir, "huge.png", pngHeader(kMaxImageDimension + 1, 4)),
+        write(dir, "tall.png", pngHeader(4, 1u << 30)),
+        write(dir, "many.png", pngHeader(kMaxImageDimension, kMaxImageDimension)), // too many pixels
+        write(dir, "cut.png", truncated),
     };
     for (const fs::path& p : bad) {
         EXPECT_THROW(loadImage(p), ImageIoException) << p;

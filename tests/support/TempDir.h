@@ -27,7 +27,7 @@ public:
     boost::filesystem::path makeFile(const boost::filesystem::path& relative,
                                      const std::string& text = "x") const {
         boost::filesystem::create_directories((mPath / relative).parent_path());
-        std::ofstream((mPath / relative).string()) << text;
+        std::ofstream((mPath / relative).string(), std::ios::binary) << text;
         return mPath / relative;
     }
 
