@@ -1,16 +1,17 @@
 #include "model/Gel.h"
 #include "platform/core/JsonTree.h"
 
+#include "JsonTestUtil.h"
 #include "tests/support/Crlf.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace velmor;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 using velmor::test::crlf;
+using velmor::test::sameBits;
+using velmor::test::wrapSaveFile;
 
 namespace {
 
@@ -38,10 +39,6 @@ std::pair<Gel, std::string> readGel(const std::string& json) {
     return {std::move(g), GetCapturedStdout()};
 }
 
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 } // namespace
 
 TEST(GelJson, GoldenBytesOfASavedGelFile) {
@@ -53,10 +50,7 @@ TEST(GelJson, GoldenBytesOfASavedGelFile) {
     g.setSample(s, 0);
     g.setBuffer(kBufferPresets[kBufferPresetTAE]);
     g.setTime(0.1f);
-    JsonTree header = JsonTree::makeObject("Velmor");
-    header.addChild(JsonTree("version", "1.0")).addChild(JsonTree("type", "gel"));
-    JsonTree root = JsonTree::makeObject();
-    root.addChild(header).addChild(g.toJson());
+    JsonTree root = wrapSaveFile(g.toJson(), "gel");
     const std::string expected = R"({
    "Gel" : {
       "Buffer" : {

@@ -2,36 +2,24 @@
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 
+#include "JsonTestUtil.h"
 #include "tests/support/Crlf.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace velmor;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using velmor::test::crlf;
+using velmor::test::sameBits;
+using velmor::test::wrapSaveFile;
 
 namespace {
-
-// The save-file wrapper as the shell builds it: header first, then the payload.
-JsonTree wrap(JsonTree payload, const char* type) {
-    JsonTree header = JsonTree::makeObject("Velmor");
-    header.addChild(JsonTree("version", "1.0")).addChild(JsonTree("type", type));
-    JsonTree root = JsonTree::makeObject();
-    root.addChild(std::move(header)).addChild(std::move(payload));
-    return root;
-}
 
 Sample::Fragment readFragment(const std::string& json) {
     Sample s(JsonTree::parse(R"({"Fragments": [)" + json + "]}"));
     EXPECT_EQ(s.mFragments.size(), 1u);
     return s.mFragments.at(0);
-}
-
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace
@@ -87,7 +75,7 @@ TEST(SampleJson, GoldenBytesOfASavedSampleFile) {
    }
 }
 )";
-    EXPECT_EQ(wrap(s.toJson(), "sample").serialize(), crlf(expected));
+    EXPECT_EQ(wrapSaveFile(s.toJson(), "sample").serialize(), crlf(expected));
 }
 
 TEST(SampleJson, RoundTripIsBitExact) {
