@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FragmentTestUtil.h"
 #include "model/GelSim.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ inline GelSim::Context runAt(float volts, float time, Buffer gelBuffer = kBuffer
     ctx.mWellDamage = 0.25f;
     ctx.mGelBuffer = gelBuffer;
     return ctx;
-}
-
-inline Sample::Fragment dnaFrag(int bases, float mass = 50.f) {
-    Sample::Fragment f;
-    f.mBases = bases;
-    f.mMass = mass;
-    return f;
-}
-
-inline Sample::Fragment dyeFrag(int dye, float mass) {
-    Sample::Fragment f;
-    f.mDye = dye;
-    f.mMass = mass;
-    return f;
 }
 
 inline std::vector<Band> bandsOf(const Sample::Fragment& f, GelSim::Context ctx, int lane = 0) {

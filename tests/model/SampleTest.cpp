@@ -1,24 +1,12 @@
 #include "model/Sample.h"
+#include "FragmentTestUtil.h"
 
 #include <gtest/gtest.h>
 
 using namespace velmor;
+using namespace velmor::test;
 
 namespace {
-
-Sample::Fragment dna(int bases, float mass = 10.f) {
-    Sample::Fragment f;
-    f.mBases = bases;
-    f.mMass = mass;
-    return f;
-}
-
-Sample::Fragment dye(int index, float mass) {
-    Sample::Fragment f;
-    f.mDye = index;
-    f.mMass = mass;
-    return f;
-}
 
 std::vector<int> basesOf(const Sample& s) {
     std::vector<int> v;
@@ -76,7 +64,7 @@ TEST(Dye, EveryRowOfTheTables) {
 
 TEST(Sample, SetDyeAppendsADefaultEntryAndDoesNotCap) {
     Sample s;
-    s.mFragments.push_back(dna(1000));
+    s.mFragments.push_back(dnaFrag(1000, 10.f));
     s.setDye(2, 10.f);
     ASSERT_EQ(s.mFragments.size(), 2u);
     const Sample::Fragment& f = s.mFragments[1];
@@ -94,7 +82,7 @@ TEST(Sample, SetDyeAppendsADefaultEntryAndDoesNotCap) {
 
 TEST(Sample, ClearDyesKeepsTheEntries) {
     Sample s;
-    s.mFragments = {dye(0, 5), dna(500, 7), dye(3, 9)};
+    s.mFragments = {dyeFrag(0, 5), dnaFrag(500, 7), dyeFrag(3, 9)};
     s.clearDyes();
     ASSERT_EQ(s.mFragments.size(), 3u);
     EXPECT_EQ(s.mFragments[0].mMass, 0.f);
@@ -104,7 +92,7 @@ TEST(Sample, ClearDyesKeepsTheEntries) {
 
 TEST(Sample, GetDyeReadsTheFirstEntryGetDyesSumsAll) {
     Sample s;
-    s.mFragments = {dye(1, 100), dna(1000), dye(1, 50), dye(3, 4)};
+    s.mFragments = {dyeFrag(1, 100), dnaFrag(1000, 10.f), dyeFrag(1, 50), dyeFrag(3, 4)};
     EXPECT_EQ(s.getDye(1), 100.f);
     EXPECT_EQ(s.getDye(0), 0.f);
     auto sums = s.getDyes();
@@ -116,7 +104,7 @@ TEST(Sample, GetDyeReadsTheFirstEntryGetDyesSumsAll) {
 
 TEST(Sample, MergeDuplicateDyesKeepsTheFirstEntryWithTheCappedSum) {
     Sample s;
-    s.mFragments = {dye(1, 100), dna(1000, 20), dye(1, 50), dye(3, 4)};
+    s.mFragments = {dyeFrag(1, 100), dnaFrag(1000, 20), dyeFrag(1, 50), dyeFrag(3, 4)};
     s.mergeDuplicateDyes();
     ASSERT_EQ(s.mFragments.size(), 3u);
     EXPECT_EQ(s.mFragments[0].mDye, 1);
@@ -131,7 +119,7 @@ TEST(Sample, MergeDuplicateDyesKeepsTheFirstEntryWithTheCappedSum) {
 
 TEST(Sample, MergeDuplicateDyesCapsASingleEntry) {
     Sample s;
-    s.mFragments = {dye(0, 130), dye(2, 30), dye(2, 20)};
+    s.mFragments = {dyeFrag(0, 130), dyeFrag(2, 30), dyeFrag(2, 20)};
     s.mergeDuplicateDyes();
     ASSERT_EQ(s.mFragments.size(), 2u);
     EXPECT_EQ(s.mFragments[0].mMass, 125.f);
@@ -140,7 +128,7 @@ TEST(Sample, MergeDuplicateDyesCapsASingleEntry) {
 
 TEST(Sample, MergeDuplicateDyesLeavesUnknownDyeIndicesAlone) {
     Sample s;
-    s.mFragments = {dye(7, 300), dye(7, 1), dna(100)};
+    s.mFragments = {dyeFrag(7, 300), dyeFrag(7, 1), dnaFrag(100, 10.f)};
     s.mergeDuplicateDyes();
     ASSERT_EQ(s.mFragments.size(), 3u);
     EXPECT_EQ(s.mFragments[0].mMass, 300.f);
@@ -148,7 +136,7 @@ TEST(Sample, MergeDuplicateDyesLeavesUnknownDyeIndicesAlone) {
 
 TEST(Sample, RemoveFragmentMovesTheLastIntoTheSlot) {
     Sample s;
-    s.mFragments = {dna(1), dna(2), dna(3)};
+    s.mFragments = {dnaFrag(1, 10.f), dnaFrag(2, 10.f), dnaFrag(3, 10.f)};
     s.removeFragment(0);
     EXPECT_EQ(basesOf(s), (std::vector<int>{3, 2}));
     s.removeFragment(1);
@@ -159,7 +147,7 @@ TEST(Sample, RemoveFragmentMovesTheLastIntoTheSlot) {
 
 TEST(Sample, BadIndicesTouchNothing) {
     Sample s;
-    s.mFragments = {dna(1), dna(2)};
+    s.mFragments = {dnaFrag(1, 10.f), dnaFrag(2, 10.f)};
     s.removeFragment(2);
     s.removeFragment(-1);
     EXPECT_EQ(s.cloneFragment(5), -1);
@@ -168,9 +156,9 @@ TEST(Sample, BadIndicesTouchNothing) {
 
 TEST(Sample, CloneFragmentKeepsTheOriginLink) {
     auto lane = std::make_shared<Sample>();
-    lane->mFragments = {dna(1000)};
+    lane->mFragments = {dnaFrag(1000, 10.f)};
     Sample loupe;
-    Sample::Fragment f = dna(400);
+    Sample::Fragment f = dnaFrag(400, 10.f);
     f.mOriginSample = lane;
     f.mOriginSampleFrag = 0;
     loupe.mFragments = {f};
@@ -184,7 +172,7 @@ TEST(Sample, CloneFragmentKeepsTheOriginLink) {
 TEST(Sample, CopyKeepsOriginLinksToTheSameSamples) {
     auto lane = std::make_shared<Sample>();
     Sample a;
-    Sample::Fragment f = dna(10);
+    Sample::Fragment f = dnaFrag(10, 10.f);
     f.mOriginSample = lane;
     a.mFragments = {f};
     a.mName = "x";
