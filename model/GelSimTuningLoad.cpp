@@ -1,20 +1,13 @@
 #include "model/GelSimTuning.h"
 
-#include "platform/core/JsonTree.h"
-
-#include <variant>
+#include "platform/core/JsonFields.h"
 
 namespace velmor::GelSim {
 
 namespace {
 
-struct Entry {
-    const char* mKey;
-    std::variant<float Tuning::*, int Tuning::*> mField;
-};
-
 // Read in this order: a value that does not convert stops the load here, keeping the ones before.
-const Entry kEntries[] = {
+const JsonField<Tuning, float, int> kFields[] = {
     {"SampleMassHigh", &Tuning::mSampleMassHigh},
     {"BaseCountHigh", &Tuning::mBaseCountHigh},
     {"WellToDyeHeightScale", &Tuning::mWellToDyeHeightScale},
@@ -47,17 +40,7 @@ const Entry kEntries[] = {
 } // namespace
 
 void Tuning::load(const JsonTree& json) {
-    for (const Entry& e : kEntries) {
-        if (!json.hasChild(e.mKey))
-            continue;
-        const JsonTree& node = json.getChild(e.mKey);
-        std::visit(
-            [&](auto field) {
-                auto& value = this->*field;
-                value = node.getValue<std::remove_reference_t<decltype(value)>>();
-            },
-            e.mField);
-    }
+    readJsonFields(json, kFields, *this);
     // Four slider ranges follow the model values, whatever the file says for them.
     mSliderMassMax = mSampleMassHigh;
     mSliderDyeMassMax = 125.f;

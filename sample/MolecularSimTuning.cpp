@@ -1,9 +1,7 @@
 #include "sample/MolecularSimTuning.h"
 
-#include "platform/core/JsonTree.h"
+#include "platform/core/JsonFields.h"
 #include "sample/MolecularSim.h"
-
-#include <variant>
 
 namespace velmor {
 
@@ -12,15 +10,7 @@ constinit MolecularSimTuning MolecularSim::gTuning;
 
 namespace {
 
-using Field =
-    std::variant<float MolecularSimTuning::*, int MolecularSimTuning::*, bool MolecularSimTuning::*>;
-
-struct Entry {
-    const char* mKey;
-    Field mField;
-};
-
-const Entry kEntries[] = {
+const JsonField<MolecularSimTuning, float, int, bool> kFields[] = {
     {"BulletTimeScale", &MolecularSimTuning::BulletTimeScale},
     {"PartSimIsOldAgeDeathEnabled", &MolecularSimTuning::PartSimIsOldAgeDeathEnabled},
     {"NumPartsPerMassHigh", &MolecularSimTuning::NumPartsPerMassHigh},
@@ -38,21 +28,10 @@ const Entry kEntries[] = {
     {"DebugSliceAllMolecules", &MolecularSimTuning::DebugSliceAllMolecules},
 };
 
-struct Assign {
-    MolecularSimTuning& mTuning;
-    const JsonTree& mNode;
-    void operator()(float MolecularSimTuning::*f) const { mTuning.*f = mNode.getValue<float>(); }
-    void operator()(int MolecularSimTuning::*f) const { mTuning.*f = mNode.getValue<int>(); }
-    // A true/false field goes through the integer conversion: 0 is false, any other integer true.
-    void operator()(bool MolecularSimTuning::*f) const { mTuning.*f = mNode.getValue<int>() != 0; }
-};
-
 } // namespace
 
 void MolecularSimTuning::load(const JsonTree& json) {
-    for (const Entry& e : kEntries)
-        if (json.hasChild(e.mKey))
-            std::visit(Assign{*this, json.getChild(e.mKey)}, e.mField);
+    readJsonFields(json, kFields, *this);
 }
 
 } // namespace velmor
