@@ -7,10 +7,10 @@
 #include "platform/gfx/PolyLine.h"
 #include "platform/gfx/TriMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 using namespace velmor;
 
