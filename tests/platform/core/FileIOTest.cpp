@@ -1,6 +1,7 @@
 #include "platform/core/FileIO.h"
 
 #include "platform/core/Exception.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ namespace {
 
 class FileIO : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mDir = fs::temp_directory_path() / ("velmor-fileio-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
-    }
+    void SetUp() override { mDir = velmor::test::makeTestFolder("velmor-fileio"); }
     void TearDown() override {
         fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(mDir);

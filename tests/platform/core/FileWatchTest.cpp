@@ -3,11 +3,11 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include <algorithm>
@@ -261,11 +261,7 @@ TEST_F(FileWatchTest, ClientMayRegisterDuringAScan) {
 // The real file system, with modification times set rather than waited for.
 class FileWatchDiskTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "velmor-filewatch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        mDir = tmpl;
-    }
+    void SetUp() override { mDir = test::makeTestFolder("velmor-filewatch"); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(mDir, ec);
