@@ -55,6 +55,7 @@ public:
     gl::FboRef mCompositeScratchFbo;
     gl::GlslProgRef mBlur5Prog, mBlur9Prog, mBlur13Prog, mWarpProg;
     mutable gl::Texture2dRef mWarpTex1d;
+    // The overcook map at the target's pixel size.
     mutable gl::Texture2dRef mWarpTex2d;
     // Each band's clears, passes and addition run only over the pixels the band can reach.
     // Tests switch it off to compare against passes over the whole target.

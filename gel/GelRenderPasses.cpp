@@ -63,8 +63,10 @@ void GelRender::warp(gl::FboRef& image, gl::FboRef& scratch, const gl::Texture2d
 void GelRender::overcook(gl::FboRef& image, gl::FboRef& scratch, float amount) const {
     if (!(amount > 0))
         return;
-    auto map = makeWarpByFracPos(mPixelSize, overcookDisplacement);
-    warp(image, scratch, get2dTex(map),
+    // The map depends on the target's size alone: made once per size, not on every render.
+    if (!mWarpTex2d || mWarpTex2d->getSize() != mPixelSize)
+        get2dTex(makeWarpByFracPos(mPixelSize, overcookDisplacement));
+    warp(image, scratch, mWarpTex2d,
          glm::vec2(kTuning.mOvercookScaleX * amount, kTuning.mOvercookScaleY * amount));
 }
 
