@@ -1,18 +1,16 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
+#include "tests/ui/UiTestUtil.h"
 #include "ui/ButtonView.h"
 #include "ui/ViewCollection.h"
 
 #include <gtest/gtest.h>
 
 using namespace velmor;
+using velmor::test::at;
 using State = ButtonView::State;
 
 namespace {
-
-MouseEvent at(int x, int y) {
-    return MouseEvent({x, y}, kLeftDown, kLeftDown);
-}
 
 // A button at (10, 20, 42, 52) inside a panel placed at (300, 200): the button's window rect is
 // (310, 220, 342, 252).

@@ -1,5 +1,6 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
+#include "tests/ui/UiTestUtil.h"
 #include "ui/CheckboxView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
@@ -7,12 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace velmor;
+using velmor::test::at;
 
 namespace {
-
-MouseEvent at(int x, int y) {
-    return MouseEvent({x, y}, kLeftDown, kLeftDown);
-}
 
 struct CheckboxFixture : ::testing::Test {
     gl::RecordingBackend rec;

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestUtil.h"
 #include "ui/ViewCollection.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 using namespace velmor;
 using glm::vec2;
+using velmor::test::at;
 
 namespace {
 
@@ -42,10 +44,6 @@ std::shared_ptr<LogView> makeView(std::string name, Log* log, Rectf frame) {
     v->setFrame(frame);
     v->setBounds({0, 0, frame.getWidth(), frame.getHeight()});
     return v;
-}
-
-MouseEvent at(int x, int y) {
-    return MouseEvent({x, y}, kLeftDown, kLeftDown);
 }
 
 std::string order(const ViewCollection& c) {

@@ -1,4 +1,5 @@
 #include "platform/gfx/RecordingBackend.h"
+#include "tests/ui/UiTestUtil.h"
 #include "ui/ColorPaletteView.h"
 #include "ui/ViewCollection.h"
 
@@ -6,6 +7,7 @@
 
 using namespace velmor;
 using glm::vec2;
+using velmor::test::at;
 using Palette = ColorPaletteView::Palette;
 
 namespace {
@@ -15,10 +17,6 @@ std::vector<Color> grays(int n) {
     for (int i = 0; i < n; ++i)
         colors.push_back(Color::gray(float(i) / float(n)));
     return colors;
-}
-
-MouseEvent at(int x, int y) {
-    return MouseEvent({x, y}, kLeftDown, kLeftDown);
 }
 
 struct PaletteFixture : ::testing::Test {
