@@ -195,8 +195,7 @@ void GelRender::drawSmear(const Rectf& band, float direction, float length, cons
                           const ColorA& far) const {
     if (!(length > 0))
         return;
-    Rectf r = direction > 0 ? Rectf(band.x1, band.y2, band.x2, band.y2 + length)
-                            : Rectf(band.x1, band.y1 - length, band.x2, band.y1);
+    const Rectf r = smearRect(band, direction, length);
     const ColorA top = direction > 0 ? edge : far;
     const ColorA bottom = direction > 0 ? far : edge;
     TriMesh mesh;

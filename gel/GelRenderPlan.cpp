@@ -39,6 +39,11 @@ BlurSchedule planBlur(int radius, bool have5, bool have9, bool have13) {
     return s;
 }
 
+Rectf smearRect(const Rectf& band, float direction, float length) {
+    return direction > 0 ? Rectf(band.x1, band.y2, band.x2, band.y2 + length)
+                         : Rectf(band.x1, band.y1 - length, band.x2, band.y1);
+}
+
 std::vector<Rectf> flameRects(const Rectf& band, float height, Rand& rand) {
     float width = band.x2 - band.x1;
     int n = std::max(saturatingCast<int>(0.5f * width), 5);

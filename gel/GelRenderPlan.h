@@ -30,6 +30,10 @@ struct BlurSchedule {
 // given which of the 5-, 9- and 13-tap programs exist. Radius is capped at kMaxBlurRadius.
 BlurSchedule planBlur(int radius, bool have5, bool have9, bool have13);
 
+// The smear of a band: length points above it (direction < 0) or below it (direction > 0),
+// as wide as the band.
+Rectf smearRect(const Rectf& band, float direction, float length);
+
 // The overload flame columns of a band, drawn from rand (two draws per column): solid
 // rectangles standing on the band's top edge, at most height tall.
 std::vector<Rectf> flameRects(const Rectf& band, float height, Rand& rand);

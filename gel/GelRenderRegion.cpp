@@ -68,10 +68,11 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
     const Rectf& r = band.mRect;
     Bounds drawn;
     drawn.add(r);
+    // The smears as the pass draws them.
     if (band.mSmearAbove > 0)
-        drawn.add(Rectf(r.x1, r.y1 - band.mSmearAbove, r.x2, r.y1));
+        drawn.add(smearRect(r, -1, band.mSmearAbove));
     if (band.mSmearBelow > 0)
-        drawn.add(Rectf(r.x1, r.y2, r.x2, r.y2 + band.mSmearBelow));
+        drawn.add(smearRect(r, +1, band.mSmearBelow));
     for (const Rectf& f : flames)
         drawn.add(f);
 

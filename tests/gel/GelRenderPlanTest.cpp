@@ -25,6 +25,12 @@ std::string describe(const BlurSchedule& s) {
 
 } // namespace
 
+TEST(Smear, StandsOnTheBandsTopOrHangsFromItsBottom) {
+    const Rectf band(10, 40, 70, 50);
+    EXPECT_EQ(smearRect(band, -1, 15), Rectf(10, 25, 70, 40));
+    EXPECT_EQ(smearRect(band, +1, 15), Rectf(10, 50, 70, 65));
+}
+
 TEST(BlurSchedule, ByRadiusWithAllPrograms) {
     struct Case {
         int radius;
