@@ -109,7 +109,6 @@ void GelView::samplesChanged() {
 }
 
 void GelView::refreshAfterBandChange() {
-    // Pinned and hover loupes re-sample here, before the renderer takes the new bands.
     renderGel();
 }
 
@@ -145,8 +144,6 @@ void GelView::enableGelRender(bool on) {
 void GelView::selectMicrotube(int lane) {
     if (!mGel || lane < 0 || lane >= mGel->mNumLanes)
         lane = -1;
-    if (lane == mSelectedMicrotube)
-        return;
     mSelectedMicrotube = lane;
 }
 

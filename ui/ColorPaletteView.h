@@ -51,7 +51,6 @@ public:
     void draw() override;
     void tick(float dt) override;
     void mouseDown(MouseEvent event) override;
-    void mouseUp(MouseEvent) override {}
     void mouseDrag(MouseEvent event) override;
 
 private:
