@@ -7,7 +7,7 @@
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "sample/MolecularSim.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,7 +45,6 @@ public:
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        mRoot = makeTestFolder("velmor-app");
         fs::create_directories(mRoot / "src");
         fs::create_directories(mRoot / "assets");
         fs::path shipped = fs::path(VELMOR_SOURCE_DIR) / "assets";
@@ -70,7 +69,6 @@ protected:
         GelSim::gTuning = GelSim::Tuning();
         MolecularSim::gTuning = MolecularSimTuning();
         resetAssetDirectories();
-        fs::remove_all(mRoot);
     }
 
     ClockedApp& launch() {
@@ -81,7 +79,8 @@ protected:
     fs::path tuningPath(const std::string& name) const { return mRoot / "assets" / "tuning" / name; }
 
     std::unique_ptr<testing::AppHarness> mHarness;
-    fs::path mRoot;
+    TempDir mTemp;
+    fs::path mRoot = mTemp.path().string();
     std::optional<std::string> mOldSrcRoot;
 };
 

@@ -2,7 +2,7 @@
 
 #include "model/Sample.h"
 #include "platform/core/FileIO.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 class LoadFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { mDir = test::makeTestFolder("velmor-load"); }
-    void TearDown() override { fs::remove_all(mDir); }
-
     fs::path write(const std::string& name, const std::string& text) {
         fs::path p = mDir / name;
         std::ofstream(p) << text;
@@ -36,7 +33,8 @@ protected:
     }
 
     VelmorApp mApp;
-    fs::path mDir;
+    TempDir mTemp;
+    fs::path mDir = mTemp.path().string();
     std::string mOut, mErr;
 };
 

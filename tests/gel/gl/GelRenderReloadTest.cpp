@@ -3,7 +3,7 @@
 #include "GelRenderGlTest.h"
 
 #include "platform/core/FileWatch.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <fstream>
 #include <map>
@@ -17,7 +17,6 @@ namespace {
 class GelRenderReload : public GlSuite {
 protected:
     void SetUp() override {
-        mFolder = makeTestFolder("velmor-gelrender");
         fs::create_directories(mFolder / "tuning");
         fs::copy(shippedAssets() / "shaders", mFolder / "shaders");
         fs::copy_file(shippedAssets() / "tuning" / "gel-render.json", mFolder / "tuning" / "gel-render.json");
@@ -29,7 +28,6 @@ protected:
                                                  return mTimes[p];
                                              });
     }
-    void TearDown() override { fs::remove_all(mFolder); }
 
     void write(const fs::path& relative, const std::string& text) {
         std::ofstream(mFolder / relative, std::ios::trunc) << text;
@@ -53,7 +51,8 @@ protected:
         return readTarget(r.mCompositeFbo);
     }
 
-    fs::path mFolder;
+    TempDir mTemp;
+    fs::path mFolder = mTemp.path().string();
     std::map<fs::path, std::time_t> mTimes;
     std::unique_ptr<FileWatch> mWatch;
 };
