@@ -66,17 +66,20 @@ std::vector<const XmlTree*> XmlTree::getChildren(std::string_view tag, bool case
     return out;
 }
 
-bool XmlTree::hasAttribute(std::string_view name) const {
+const std::string* XmlTree::findAttribute(std::string_view name) const {
     for (const auto& a : mAttributes)
         if (a.first == name)
-            return true;
-    return false;
+            return &a.second;
+    return nullptr;
+}
+
+bool XmlTree::hasAttribute(std::string_view name) const {
+    return findAttribute(name) != nullptr;
 }
 
 const std::string& XmlTree::getAttributeValue(std::string_view name) const {
-    for (const auto& a : mAttributes)
-        if (a.first == name)
-            return a.second;
+    if (const std::string* text = findAttribute(name))
+        return *text;
     throw ExcAttrNotFound("XmlTree: no attribute '" + std::string(name) + "' on <" + mTag + ">");
 }
 

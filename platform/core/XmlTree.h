@@ -61,9 +61,9 @@ public:
     // The converted attribute, or the default when it is absent or does not convert.
     template <typename T> T getAttributeValue(std::string_view name, const T& defaultValue) const {
         T v = defaultValue;
-        if (hasAttribute(name)) {
+        if (const std::string* text = findAttribute(name)) {
             try {
-                v = getAttributeValue<T>(name);
+                v = convertText<T>(*text);
             } catch (const ExcNonConvertible&) {
             }
         }
@@ -74,6 +74,8 @@ public:
 private:
     friend struct XmlBuilder;
     const XmlTree* findChild(std::string_view path, bool caseSensitive, char separator) const;
+    // The attribute's text, or null when the element has none of that name.
+    const std::string* findAttribute(std::string_view name) const;
 
     std::string mTag;
     std::string mValue;
