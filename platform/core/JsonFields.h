@@ -19,17 +19,17 @@ template <typename Target, typename... Members> struct JsonField {
 template <typename Target, typename... Members, size_t N>
 void readJsonFields(const JsonTree& json, const JsonField<Target, Members...> (&fields)[N], Target& target) {
     for (const auto& field : fields) {
-        if (!json.hasChild(field.mKey))
+        const JsonTree* node = json.findChild(field.mKey);
+        if (!node)
             continue;
-        const JsonTree& node = json.getChild(field.mKey);
         std::visit(
             [&](auto member) {
                 auto& value = target.*member;
                 using Value = std::remove_reference_t<decltype(value)>;
                 if constexpr (std::is_same_v<Value, bool>)
-                    value = node.getValue<int>() != 0;
+                    value = node->getValue<int>() != 0;
                 else
-                    value = node.getValue<Value>();
+                    value = node->getValue<Value>();
             },
             field.mMember);
     }

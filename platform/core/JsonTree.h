@@ -58,6 +58,8 @@ public:
     // Path lookup: keys separated by the separator, each step the first child in stored order
     // whose key matches (ASCII case-insensitive unless caseSensitive).
     bool hasChild(std::string_view path, bool caseSensitive = false, char separator = '.') const;
+    // The child at the path, or null: one lookup where hasChild and getChild would make two.
+    const JsonTree* findChild(std::string_view path, bool caseSensitive = false, char separator = '.') const;
     const JsonTree& getChild(std::string_view path, bool caseSensitive = false, char separator = '.') const;
     JsonTree& getChild(std::string_view path, bool caseSensitive = false, char separator = '.');
     const JsonTree& getChild(size_t index) const;
@@ -89,7 +91,6 @@ private:
     using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string>;
 
     JsonTree(NodeType type, std::string key) : mKey(std::move(key)), mNodeType(type) {}
-    const JsonTree* findChild(std::string_view path, bool caseSensitive, char separator) const;
 
     friend class JsonWriter;
 
