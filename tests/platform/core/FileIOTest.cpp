@@ -1,7 +1,7 @@
 #include "platform/core/FileIO.h"
 
 #include "platform/core/Exception.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,11 @@ namespace {
 
 class FileIO : public ::testing::Test {
 protected:
-    void SetUp() override { mDir = velmor::test::makeTestFolder("velmor-fileio"); }
-    void TearDown() override {
-        fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(mDir);
-    }
     void put(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(mDir), {})); }
 
-    fs::path mDir;
+    TempDir mTemp;
+    fs::path mDir = mTemp.path().string();
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
@@ -261,11 +261,6 @@ TEST_F(FileWatchTest, ClientMayRegisterDuringAScan) {
 // The real file system, with modification times set rather than waited for.
 class FileWatchDiskTest : public ::testing::Test {
 protected:
-    void SetUp() override { mDir = test::makeTestFolder("velmor-filewatch"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
-    }
     Path write(const std::string& name, const std::string& text, std::time_t time) {
         Path p = mDir / name;
         std::ofstream(p) << text;
@@ -278,7 +273,8 @@ protected:
         };
         ASSERT_EQ(::utime(p.c_str(), &t), 0);
     }
-    Path mDir;
+    TempDir mTemp;
+    Path mDir = mTemp.path().string();
     std::shared_ptr<int> mOwner = std::make_shared<int>(0);
 };
 
