@@ -52,12 +52,7 @@ float lerpMapped(float lo, float hi, float v) {
 } // namespace
 
 float Slider::getMappedValue() const {
-    float m = lerpMapped(mValueMappedLo, mValueMappedHi, mValue);
-    if (mValueQuantize > 0.f && std::isfinite(mValueQuantize)) {
-        float stepped = std::round(m / mValueQuantize) * mValueQuantize;
-        if (std::isfinite(stepped))
-            m = stepped;
-    }
+    float m = roundToStep(lerpMapped(mValueMappedLo, mValueMappedHi, mValue), mValueQuantize);
     m = m < mValueMappedLo ? mValueMappedLo : std::min(m, mValueMappedHi);
     // Only a non-finite bound can make the clamp non-finite.
     return std::isfinite(m) ? m : lerpMapped(mValueMappedLo, mValueMappedHi, 0.f);
