@@ -21,7 +21,7 @@ void ButtonView::setup(const std::string& label, int pixelScale) {
 ButtonView::State ButtonView::getState() const {
     if (mEnabledFunction && !mEnabledFunction())
         return State::Disabled;
-    if (mHasMouseDown && pick(transformPoint(getRootToParentMatrix(), getMouseLoc())))
+    if (mHasMouseDown && pickWindowPoint(getMouseLoc()))
         return State::Pressed;
     if (mHasRollover)
         return State::Rollover;
@@ -85,7 +85,7 @@ void ButtonView::draw() {
 }
 
 void ButtonView::mouseUp(MouseEvent event) {
-    if (!pick(transformPoint(getRootToParentMatrix(), event.getPos())) || !mClickFunction)
+    if (!pickWindowPoint(event.getPos()) || !mClickFunction)
         return;
     // A copy, so a click that replaces the function (or closes the owner) runs to the end.
     auto click = mClickFunction;

@@ -34,7 +34,7 @@ void CheckboxView::setup(std::shared_ptr<gl::Texture2d> label, int pixelScale) {
 
 bool CheckboxView::getShownValue() const {
     bool value = getValue();
-    if (mHasMouseDown && pick(transformPoint(getRootToParentMatrix(), getMouseLoc())))
+    if (mHasMouseDown && pickWindowPoint(getMouseLoc()))
         return !value;
     return value;
 }
@@ -61,7 +61,7 @@ void CheckboxView::mouseDown(MouseEvent) {
 }
 
 void CheckboxView::mouseUp(MouseEvent event) {
-    if (!pick(transformPoint(getRootToParentMatrix(), event.getPos())))
+    if (!pickWindowPoint(event.getPos()))
         return;
     bool value = !getValue();
     if (mSetter)

@@ -41,6 +41,10 @@ void View::draw() {
     gl::drawStrokedRect(mBounds);
 }
 
+bool View::pickWindowPoint(glm::vec2 windowPoint) const {
+    return pick(transformPoint(getRootToParentMatrix(), windowPoint));
+}
+
 glm::mat4 View::getRootToChildMatrix() const {
     glm::mat4 own = getRectMappingAsMatrix(mFrame, mBounds);
     if (auto parent = mParent.lock())

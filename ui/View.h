@@ -83,6 +83,8 @@ public:
     virtual void tick(float /*dt*/) {}
     // p is in the parent's space; edges inclusive.
     virtual bool pick(glm::vec2 p) const { return mFrame.contains(p); }
+    // pick for a point in window points.
+    bool pickWindowPoint(glm::vec2 windowPoint) const;
     // Event positions are window points; map them with getRootToChildMatrix.
     virtual void mouseDown(MouseEvent) {}
     virtual void mouseUp(MouseEvent) {}

@@ -83,6 +83,18 @@ TEST(View, PickIncludesEdges) {
     EXPECT_FALSE(v->pick({15, 9.99f}));
 }
 
+TEST(View, PickWindowPointMapsThroughTheParents) {
+    // The parent shows its bounds at half size: the child's frame (10, 20, 30, 40) in the
+    // parent's space covers (105, 60, 115, 70) of the window.
+    auto parent = makeView({100, 50, 300, 250}, {0, 0, 400, 400});
+    auto child = makeView({10, 20, 30, 40}, {0, 0, 1, 1});
+    child->setParent(parent);
+    EXPECT_TRUE(child->pickWindowPoint({105, 60}));
+    EXPECT_TRUE(child->pickWindowPoint({115, 70}));
+    EXPECT_FALSE(child->pickWindowPoint({104, 60}));
+    EXPECT_FALSE(child->pickWindowPoint({110, 71}));
+}
+
 TEST(View, SnapToPixelRoundsHalvesAwayFromZero) {
     EXPECT_EQ(snapToPixel({10.5f, 3.2f, 20.5f, 8.2f}), Rectf(11, 3, 21, 8));
     Rectf neg = snapToPixel({-0.5f, -2.5f, 9.5f, 0.5f});
