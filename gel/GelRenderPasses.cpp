@@ -17,6 +17,15 @@ void fillInstead(gl::FboRef& image, gl::FboRef& scratch, const ColorA& warning) 
     gl::clear(warning, true);
 }
 
+// The texture refilled in place while it has the map's size, else made anew.
+const gl::Texture2dRef& refill(gl::Texture2dRef& texture, const WarpMap& map) {
+    if (texture && texture->getSize() == map.getSize())
+        texture->update(map);
+    else
+        texture = gl::Texture2d::create(map);
+    return texture;
+}
+
 } // namespace
 
 void GelRender::blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const {
@@ -71,20 +80,11 @@ void GelRender::overcook(gl::FboRef& image, gl::FboRef& scratch, float amount) c
 }
 
 gl::Texture2dRef GelRender::get1dTex(const std::shared_ptr<WarpMap>& map) const {
-    // Maps given here are one row high: only the width decides.
-    if (mWarpTex1d && mWarpTex1d->getWidth() == map->getWidth())
-        mWarpTex1d->update(*map);
-    else
-        mWarpTex1d = gl::Texture2d::create(*map);
-    return mWarpTex1d;
+    return refill(mWarpTex1d, *map);
 }
 
 gl::Texture2dRef GelRender::get2dTex(const std::shared_ptr<WarpMap>& map) const {
-    if (mWarpTex2d && mWarpTex2d->getSize() == map->getSize())
-        mWarpTex2d->update(*map);
-    else
-        mWarpTex2d = gl::Texture2d::create(*map);
-    return mWarpTex2d;
+    return refill(mWarpTex2d, *map);
 }
 
 void GelRender::shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program,
