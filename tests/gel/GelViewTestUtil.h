@@ -4,6 +4,7 @@
 #include "model/Gel.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/RecordingBackend.h"
+#include "tests/model/FragmentTestUtil.h"
 #include "ui/ViewCollection.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,8 @@ namespace velmor::test {
 // A DNA sample of fragments of the given sizes, 50 ng each.
 inline std::shared_ptr<Sample> dnaSample(std::initializer_list<int> sizes) {
     auto s = std::make_shared<Sample>();
-    for (int bases : sizes) {
-        Sample::Fragment f;
-        f.mBases = bases;
-        f.mMass = 50.f;
-        s->mFragments.push_back(f);
-    }
+    for (int bases : sizes)
+        s->mFragments.push_back(dnaFrag(bases));
     return s;
 }
 

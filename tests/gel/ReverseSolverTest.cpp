@@ -3,6 +3,7 @@
 #include "model/Gel.h"
 #include "model/GelSimTuning.h"
 #include "platform/core/Numbers.h"
+#include "tests/model/FragmentTestUtil.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -25,9 +26,7 @@ GelSim::Context defaultRun(float volts = GelSim::kTuning.mSliderVoltageDefaultVa
 
 Sample oneFragment(int bases, std::vector<float> weights = {1.f}) {
     Sample s;
-    Sample::Fragment f;
-    f.mBases = bases;
-    f.mMass = 50.f;
+    Sample::Fragment f = test::dnaFrag(bases);
     f.mAggregate.mWeights = std::move(weights);
     s.mFragments = {f};
     return s;

@@ -8,6 +8,7 @@
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/testing/AppHarness.h"
+#include "tests/model/FragmentTestUtil.h"
 #include "ui/ViewCollection.h"
 
 #include <algorithm>
@@ -75,12 +76,8 @@ float luminance(glm::vec4 c) {
 
 TEST_F(GelViewPixels, PlainBandsAppearWhereTheModelPutsThem) {
     auto sample = std::make_shared<Sample>();
-    for (int bases : {500, 1500, 6000}) {
-        Sample::Fragment f;
-        f.mBases = bases;
-        f.mMass = 100.f;
-        sample->mFragments.push_back(f);
-    }
+    for (int bases : {500, 1500, 6000})
+        sample->mFragments.push_back(test::dnaFrag(bases, 100.f));
     mApp->mView->enableGelRender(false);
     mApp->mView->setSample(2, sample);
     mHarness->runFrames(1);
@@ -131,10 +128,7 @@ TEST_F(GelViewPixels, LadderInLaneZeroWithTubeAndWells) {
 TEST_F(GelViewPixels, RealisticImageShowsTheBandsWhereTheModelPutsThem) {
     ASSERT_TRUE(mApp->mView->mGelRender);
     auto sample = std::make_shared<Sample>();
-    Sample::Fragment f;
-    f.mBases = 1500;
-    f.mMass = 100.f;
-    sample->mFragments.push_back(f);
+    sample->mFragments.push_back(test::dnaFrag(1500, 100.f));
     mApp->mView->setSample(4, sample);
     mHarness->runFrames(1);
     const Surface8u s = mHarness->readPixels();
