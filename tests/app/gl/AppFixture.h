@@ -7,14 +7,15 @@
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "sample/MolecularSim.h"
+#include "tests/app/ScopedSrcRoot.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace velmor::test {
 
@@ -50,9 +51,7 @@ protected:
         fs::path shipped = fs::path(VELMOR_SOURCE_DIR) / "assets";
         fs::copy(shipped / "tuning", mRoot / "assets" / "tuning", fs::copy_options::recursive);
         fs::copy(shipped / "shaders", mRoot / "assets" / "shaders", fs::copy_options::recursive);
-        if (const char* old = std::getenv("VELMORSRCROOT"))
-            mOldSrcRoot = old;
-        ::setenv("VELMORSRCROOT", (mRoot / "src").c_str(), 1);
+        mSrcRoot.emplace((mRoot / "src").c_str());
         gClockNow = 1000;
         // The build tree has a folder "assets" of its own (the asset tests' binaries) nearer to
         // the test executable than the source tree's.
@@ -61,10 +60,7 @@ protected:
 
     void TearDown() override {
         mHarness.reset();
-        if (mOldSrcRoot)
-            ::setenv("VELMORSRCROOT", mOldSrcRoot->c_str(), 1);
-        else
-            ::unsetenv("VELMORSRCROOT");
+        mSrcRoot.reset();
         // The tuning records are global: later tests start from the compiled-in values.
         GelSim::gTuning = GelSim::Tuning();
         MolecularSim::gTuning = MolecularSimTuning();
@@ -81,7 +77,7 @@ protected:
     std::unique_ptr<testing::AppHarness> mHarness;
     TempDir mTemp;
     fs::path mRoot = mTemp.path().string();
-    std::optional<std::string> mOldSrcRoot;
+    std::optional<ScopedSrcRoot> mSrcRoot;
 };
 
 } // namespace velmor::test

@@ -6,6 +6,7 @@
 #include "platform/gfx/Backend.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/text/TextureFont.h"
+#include "tests/app/ScopedSrcRoot.h"
 #include "ui/Layout.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,7 @@
 namespace velmor {
 namespace {
 
-// Sets or clears VELMORSRCROOT for one test and restores it afterwards.
-class ScopedSrcRoot {
-public:
-    explicit ScopedSrcRoot(const char* value) {
-        if (const char* old = std::getenv("VELMORSRCROOT"))
-            mOld = old;
-        if (value)
-            ::setenv("VELMORSRCROOT", value, 1);
-        else
-            ::unsetenv("VELMORSRCROOT");
-    }
-    ~ScopedSrcRoot() {
-        if (mOld)
-            ::setenv("VELMORSRCROOT", mOld->c_str(), 1);
-        else
-            ::unsetenv("VELMORSRCROOT");
-    }
-
-private:
-    std::optional<std::string> mOld;
-};
+using test::ScopedSrcRoot;
 
 class VelmorAppTest : public ::testing::Test {
 protected:
