@@ -1,24 +1,23 @@
 #include "gel/GelRenderTuning.h"
 
-#include "platform/core/JsonTree.h"
+#include "platform/core/JsonFields.h"
 
 namespace velmor {
 
 namespace {
 
 // Keys match in any letter case; '.' steps into nested objects.
-void readKey(const JsonTree& tree, const char* key, float& field) {
-    if (tree.hasChild(key, false, '.'))
-        field = tree.getChild(key, false, '.').getValue<float>();
-}
+const JsonField<GelRenderTuning, float> kFields[] = {
+    {"Overcook.Scale.x", &GelRenderTuning::mOvercookScaleX},
+    {"Overcook.Scale.y", &GelRenderTuning::mOvercookScaleY},
+    {"H2ODistort.Faint", &GelRenderTuning::mH2ODistortFaint},
+    {"H2ODistort.Overcook", &GelRenderTuning::mH2ODistortOvercook},
+};
 
 } // namespace
 
 void GelRenderTuning::apply(const JsonTree& tree) {
-    readKey(tree, "Overcook.Scale.x", mOvercookScaleX);
-    readKey(tree, "Overcook.Scale.y", mOvercookScaleY);
-    readKey(tree, "H2ODistort.Faint", mH2ODistortFaint);
-    readKey(tree, "H2ODistort.Overcook", mH2ODistortOvercook);
+    readJsonFields(tree, kFields, *this);
 }
 
 } // namespace velmor
