@@ -10,7 +10,7 @@ jobs=$(nproc)
 run_ctest() {
   # GL tests need a display; Xvfb with Mesa's software driver stands in for one.
   # A build folder configured without tests (scripts/run.sh makes one) must fail, not pass.
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -maxclients 512" \
     ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 }
 

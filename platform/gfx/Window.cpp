@@ -4,9 +4,11 @@
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <glm/common.hpp>
+#include <thread>
 
 namespace velmor {
 namespace {
@@ -17,14 +19,20 @@ void onGlfwError(int, const char* description) {
     sLastGlfwError = description ? description : "";
 }
 
-// GLFW is started once per process and ended at exit.
+// GLFW is started once per process and ended at exit. An X server that many clients reach at
+// once can refuse a connection for a moment, so opening the display is tried a few times; with
+// no display named at all there is nothing to wait for.
 void ensureGlfw() {
     static bool started = false;
     if (started)
         return;
     glfwSetErrorCallback(onGlfwError);
-    if (!glfwInit())
-        throw Exception("Cannot start the window system: " + sLastGlfwError);
+    const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (int attempt = 1; !glfwInit(); ++attempt) {
+        if (!displayNamed || attempt == 5)
+            throw Exception("Cannot start the window system: " + sLastGlfwError);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    }
     started = true;
     std::atexit(glfwTerminate);
 }
