@@ -102,6 +102,9 @@ void GelView::gelDidChange() {
     refreshAfterBandChange();
 }
 
+// Loupes do not exist yet; the sample views that will call this are still to come.
+void GelView::updateGelDetailViewContent(std::shared_ptr<SampleView>) {}
+
 void GelView::samplesChanged() {
     if (mGel)
         mGel->syncBandsToSamples();

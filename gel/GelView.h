@@ -5,6 +5,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "model/SampleFragRef.h"
+#include "sample/GelViewHost.h"
 #include "ui/View.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ class Texture2d;
 // wells and the focus frames of the selected and hovered fragment, plus the gel settings
 // button. Its bounds are the gel's own space, (0, 0) to the gel's size; its frame is where that
 // sits in the window. Every edit of a sample or of the gel ends in one of its refresh calls.
-class GelView : public View {
+class GelView : public View, public GelViewHost {
 public:
     // The gesture chosen at the last press; values as stored.
     enum class DragMode { None = 0, Band = 1, NewLoupe = 2, Sample = 3, MoveView = 4 };
@@ -73,14 +74,16 @@ public:
     void setSample(int lane, std::shared_ptr<Sample> sample);
 
     // One sample was edited: its lane's bands are recomputed, then the views refresh.
-    void sampleDidChange(std::shared_ptr<Sample> sample);
+    void sampleDidChange(std::shared_ptr<Sample> sample) override;
     // The gel's bands were already recomputed by a Gel setter: the views refresh.
-    void gelDidChange();
+    void gelDidChange() override;
+    // Builds a pinned loupe's sample again from the gel at its point.
+    void updateGelDetailViewContent(std::shared_ptr<SampleView> view) override;
     // Every lane's bands are recomputed, then the views refresh.
     void samplesChanged();
 
     // Selects a lane (-1, or a lane outside the gel: none).
-    void selectMicrotube(int lane);
+    void selectMicrotube(int lane) override;
     // The settings button's action.
     void toggleSettingsView();
     // Switches the realistic renderer on (rendering at once) or off (plain bands from the next
