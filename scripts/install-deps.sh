@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-lato fonts-dejavu-core
   libgtk-3-dev xdg-utils
   librsvg2-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()
