@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The values read before the failure stay, as in the program.
     }
     try {
-        Gel gel(JsonTree::parse(R"({"Samples": [{"Fragments": [{"Bases": 500, "Mass": 50, "Aggregate": [1, 2]},
+        Gel gel(
+            JsonTree::parse(R"({"Samples": [{"Fragments": [{"Bases": 500, "Mass": 50, "Aggregate": [1, 2]},
                                    {"Dye": "Orange G", "Mass": 2}]}, null, null], "Voltage": 70, "Time": 0.6})"));
         gel.setLayout(fuzz::kGelWidth, fuzz::kGelHeight, gel.mNumLanes, fuzz::kGelYMargin);
         gel.setWellDamage(0.7f);
