@@ -37,7 +37,10 @@ dict_for() {
 run_one() {
   local t=$1 corpus="$out/corpus-$1"
   mkdir -p "$corpus"
-  cp -n "$root/fuzz/corpus/$t/"* "$corpus/"
+  local seed
+  for seed in "$root/fuzz/corpus/$t/"*; do
+    [ -e "$corpus/$(basename "$seed")" ] || cp "$seed" "$corpus/"
+  done
   local args=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2560}"
     -dict="$(dict_for "$t")" -artifact_prefix="$out/$t-" -print_final_stats=1)
   [ -n "${FUZZ_RUNS:-}" ] && args+=(-runs="$FUZZ_RUNS")
