@@ -1,4 +1,6 @@
-# velmor_layer(NAME DIR [DEPS ...]): a static library made of every .cpp in DIR.
+# velmor_layer(NAME DIR [DEPS ...] [PRIVATE_DEPS ...]): a static library made of every .cpp in
+# DIR. DEPS are what the layer's headers expose (they include them or name their types), so
+# dependants get them too; PRIVATE_DEPS are used by its sources only.
 function(velmor_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
