@@ -147,6 +147,24 @@ TEST_F(FileWatchTest, SecondSaveInTheSameSecondIsNotLost) {
     EXPECT_EQ(c.calls, 3);
 }
 
+// The stamp is the file's as it was before the load read it, so an edit landing during the load is
+// seen at the next scan, at registration and at a reload alike.
+TEST_F(FileWatchTest, EditDuringALoadIsLoadedAtTheNextScan) {
+    disk.times["t.json"] = 100;
+    int calls = 0;
+    watch.load("t.json", owner, [&](const Path&) {
+        if (++calls <= 2)
+            disk.nanos["t.json"] += 1000; // saved again while being read
+    });
+    ASSERT_EQ(calls, 1);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 2);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3);
+}
+
 TEST_F(FileWatchTest, DeletedFileIsSkippedAndLoadedAgainWhenRestoredDifferent) {
     disk.times["t.json"] = 100;
     Counter c;
