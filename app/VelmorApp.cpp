@@ -97,8 +97,12 @@ void VelmorApp::setup() {
     // The gel renderer, made with the gel view below, registers its files at once.
     GelRender::sFileWatch = &mFileWatch;
     GelRender::sReloadableFolder = mOverloadedAssetPath;
-    // Key releases made while a panel had the focus never reach the window.
-    setModalDialogEndedHandler([this] { releaseModifierKeys(); });
+    // Key releases made while a panel had the focus never reach the window, and clicks made on
+    // the window meanwhile are only read now: they were meant for nothing here.
+    setModalDialogEndedHandler([this] {
+        releaseModifierKeys();
+        discardQueuedMouseButtons();
+    });
     setWindowSize(int(kLayout.mWindowSize.x), int(kLayout.mWindowSize.y));
     makeGel();
     makeSettingsBtn();
