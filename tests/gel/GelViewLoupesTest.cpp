@@ -456,16 +456,29 @@ TEST_F(LoupeTest, TickGivesTheFocusToTheNewestLoupeThenOlderThenTheLaneView) {
     EXPECT_EQ(mView->mLoupes.size(), 0u);
 }
 
-TEST_F(LoupeTest, EscapeInALaneViewDeselectsTheLaneForGood) {
+TEST_F(LoupeTest, EscapeAfterAClickInALaneViewDeselectsTheLaneForGood) {
     auto lane = dnaSample({1000, 2000, 3000});
+    for (auto& f : lane->mFragments)
+        f.mMass = 150.f;
     mView->setSample(0, lane);
     mView->selectMicrotube(0);
-    // A click in the view selected a fragment of the lane's sample.
-    *mView->mSelection = SampleFragRef(lane, 1);
     auto view = mView->mSampleView;
-    view->keyDown(key(kKeyEscape));
+    for (int i = 0; i < 5; ++i)
+        mCollection.tick(0.1f);
+    ASSERT_FALSE(view->mMolecularSim.mParts.empty());
+    // A click on a molecule selects its fragment of the lane's sample.
+    const MolecularSim::Part& part = view->mMolecularSim.mParts.back();
+    const glm::vec2 at = glm::vec2(208, 124) + view->mFrame.getUpperLeft() + part.mLoc;
+    pressAt(mCollection, at);
+    mCollection.mouseUp(MouseEvent(glm::ivec2(at), kLeftDown, 0));
+    ASSERT_EQ(mView->mSelection->mSample, lane);
+    ASSERT_EQ(mCollection.mKeyboardFocusView, view);
+
+    if (auto focus = mCollection.mKeyboardFocusView)
+        focus->keyDown(key(kKeyEscape));
     EXPECT_EQ(mView->mSelectedMicrotube, -1);
     EXPECT_FALSE(mView->mSampleView);
+    EXPECT_FALSE(mCollection.isListed(view));
     for (int i = 0; i < 2; ++i)
         mCollection.tick(0.1f);
     EXPECT_EQ(mView->mSelectedMicrotube, -1);
