@@ -356,6 +356,21 @@ TEST_F(MoleculeDrawTest, DrawIsOneMeshRecord) {
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(meshes[0].mesh->getNumVertices(), sim.makeMoleculesMesh(sel, sel)->getNumVertices());
     EXPECT_GE(meshes[0].mesh->getNumVertices(), 50u * 66u);
+
+    // The kept storage is written over, not appended to.
+    sim.draw(sel, nullptr);
+    meshes = rec.recordsOf(gl::PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[1].mesh->getNumVertices(), sim.makeMoleculesMesh(sel, nullptr)->getNumVertices());
+    TriMesh into;
+    sim.makeMoleculesMesh(nullptr, nullptr, into);
+    sim.makeMoleculesMesh(nullptr, nullptr, into);
+    EXPECT_EQ(into.getIndices(), sim.makeMoleculesMesh(nullptr, nullptr)->getIndices());
+
+    // Nothing to draw: no draw call.
+    MolecularSim empty;
+    empty.draw(sel, sel);
+    EXPECT_EQ(rec.recordsOf(gl::PrimitiveKind::Mesh).size(), 2u);
 }
 
 } // namespace
