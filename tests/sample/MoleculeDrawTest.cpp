@@ -236,6 +236,7 @@ TEST_F(MoleculeDrawTest, Picking) {
     Part small = partAt({100, 100}, {3, 3}, 0);
     Part wide = partAt({300, 100}, {20, 10}, 1);
     wide.mAngle = glm::half_pi<float>(); // long axis vertical
+    wide.mLength = 0.1f;                 // cut short when drawn, whole when picked
     Part dimer = partAt({100, 300}, {3, 3}, 1, 2);
     dimer.mAlive = false; // fading molecules are still picked
     dimer.mFade = 0;
