@@ -45,8 +45,7 @@ int largestWeightIndex(const std::vector<float>& w) {
 void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index) {
     const MolecularSimTuning& T = MolecularSim::gTuning;
 
-    float massFrac = fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh);
-    massFrac = massFrac > 0.f ? std::min(massFrac, 1.f) : 0.f; // NaN counts as 0
+    float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
     F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
     if (!std::isfinite(F.mTargetPop))
         F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
