@@ -25,8 +25,10 @@ float fractionOf(float a, float b) {
 
 float radiusForBases(float bases) {
     const MolecularSimTuning& t = MolecularSim::gTuning;
-    return t.RadiusMin +
-           (t.RadiusMax - t.RadiusMin) * fractionOf(bases, float(GelSim::kTuning.mBaseCountHigh));
+    const float high = float(GelSim::kTuning.mBaseCountHigh);
+    if (high > 0.f)
+        return t.RadiusMin + (t.RadiusMax - t.RadiusMin) * bases / high;
+    return t.RadiusMin + (t.RadiusMax - t.RadiusMin) * fractionOf(bases, high);
 }
 
 // Index of the largest weight, the first one strictly above all earlier ones; 0 when none is positive.

@@ -290,10 +290,7 @@ TEST_F(MoleculeDrawTest, BackgroundIsTintedByDyes) {
         MolecularSim sim;
         if (!c.frags.empty())
             sim.setSample(makeSample(c.frags), nullptr);
-        Color got = sim.getBackgroundColor(c.style);
-        EXPECT_FLOAT_EQ(got.r, c.expected.r);
-        EXPECT_FLOAT_EQ(got.g, c.expected.g);
-        EXPECT_FLOAT_EQ(got.b, c.expected.b);
+        EXPECT_EQ(sim.getBackgroundColor(c.style), c.expected) << c.frags.size() << " " << c.style;
     }
 
     gl::RecordingBackend rec;
