@@ -1,7 +1,6 @@
 // The gel view under the mouse and the keyboard.
 #include "gel/GelView.h"
 
-#include "model/Config.h"
 #include "ui/ViewCollection.h"
 
 #include <glm/geometric.hpp>
