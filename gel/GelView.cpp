@@ -1,9 +1,11 @@
 #include "gel/GelView.h"
 
 #include "gel/GelRender.h"
+#include "gel/GelSettingsView.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
 #include "platform/gfx/App.h"
+#include "sample/BufferView.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
@@ -41,6 +43,9 @@ void GelView::setGel(std::shared_ptr<Gel> gel) {
     const bool hadGel = mGel != nullptr;
     const glm::vec2 oldCenter = mFrame.getCenter();
     mGel = std::move(gel);
+    // An open settings panel stays; its buffer editor must edit the gel now shown.
+    if (mSettingsView && mSettingsView->mBufferView)
+        mSettingsView->mBufferView->setGel(mGel);
     if (!mGel)
         return;
     const Rectf rect(0, 0, mGel->mGelSize.x, mGel->mGelSize.y);
@@ -64,13 +69,18 @@ void GelView::setBounds(Rectf bounds) {
 }
 
 void GelView::layout() {
-    if (!mSettingsButton)
-        return;
-    const glm::vec2 size = mSettingsButton->mFrame.getSize();
-    glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
-    if (kLayout.mSettingsButtonBesideGel)
-        ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
-    mSettingsButton->setFrame(Rectf(ul, ul + size));
+    if (mSettingsButton) {
+        const glm::vec2 size = mSettingsButton->mFrame.getSize();
+        glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
+        if (kLayout.mSettingsButtonBesideGel)
+            ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
+        mSettingsButton->setFrame(Rectf(ul, ul + size));
+    }
+    if (mSettingsView) {
+        const glm::vec2 ul(mFrame.x2 + kLayout.mGelToSettingsViewGap, mFrame.y1);
+        mSettingsView->setFrame(Rectf(ul, ul + kLayout.mGelSettingsViewSize));
+        mSettingsView->setBounds(Rectf(glm::vec2(0), kLayout.mGelSettingsViewSize));
+    }
 }
 
 void GelView::resize() {
@@ -148,12 +158,33 @@ void GelView::selectMicrotube(int lane) {
     if (!mGel || lane < 0 || lane >= mGel->mNumLanes)
         lane = -1;
     mSelectedMicrotube = lane;
+    // A lane's sample view takes the place beside the gel.
+    if (lane != -1)
+        closeSettingsView();
+}
+
+void GelView::closeSettingsView() {
+    if (!mSettingsView)
+        return;
+    mSettingsView->close();
+    mSettingsView.reset();
 }
 
 void GelView::toggleSettingsView() {
+    if (mSettingsView) {
+        closeSettingsView();
+        return;
+    }
     mSelection->clear();
     selectMicrotube(-1);
+    auto self = std::dynamic_pointer_cast<GelView>(shared_from_this());
+    mSettingsView = std::make_shared<GelSettingsView>();
+    mSettingsView->setup(self);
+    if (mCollection)
+        mCollection->addView(mSettingsView);
     layout();
+    if (mCollection)
+        mCollection->moveViewAbove(mSettingsView, self);
 }
 
 void GelView::enableLoupeOnHover(bool on) {
