@@ -1,10 +1,39 @@
 #include "sample/FragmentView.h"
 
+#include "model/GelSimTuning.h"
+#include "platform/core/NumberText.h"
+#include "platform/gfx/App.h"
+#include "platform/gfx/Draw.h"
+#include "platform/gfx/Texture.h"
 #include "ui/ColorPaletteView.h"
+#include "ui/Layout.h"
+#include "ui/SliderView.h"
+#include "ui/ViewCollection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace velmor {
 
 std::vector<Color> FragmentView::sColorPalette;
+
+namespace {
+
+constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+
+// The value text of a slider: the number as "%.9g" would print it, commas, then the unit.
+std::string valueText(float v, const char* unit) {
+    return addCommasToNumericStr(formatFloat(v)) + unit;
+}
+
+} // namespace
+
+FragmentView::FragmentView() {
+    mBrace = kLayout.uiImage("brace.png");
+    mContentScale = pixelScaleOf(getWindowContentScale());
+    mHeading = kLayout.renderHead(kLayout.mFragmentHeading, mContentScale);
+}
 
 std::vector<Color>& FragmentView::getColorPalette() {
     if (sColorPalette.empty()) {
@@ -20,6 +49,204 @@ std::vector<Color>& FragmentView::getColorPalette() {
 
 Color FragmentView::getRandomColorFromPalette(Rand* gen) {
     return ColorPaletteView::Palette(getColorPalette()).getRandomColor(gen);
+}
+
+Sample::Fragment* FragmentView::getFragment() {
+    if (!mSample || mFrag < 0 || size_t(mFrag) >= mSample->mFragments.size())
+        return nullptr;
+    return &mSample->mFragments[size_t(mFrag)];
+}
+
+void FragmentView::setFragment(std::shared_ptr<Sample> sample, int frag) {
+    if (sample == mSample && frag == mFrag)
+        return;
+    mSample = std::move(sample);
+    mFrag = frag;
+    syncWidgetsToModel();
+}
+
+void FragmentView::syncWidgetsToModel() {
+    if (!getFragment())
+        return;
+    for (auto& slider : mSliders)
+        slider->mSlider.pullValueFromGetter();
+    if (mColorPalette)
+        mColorPalette->pullValueFromGetter();
+}
+
+void FragmentView::setBounds(Rectf bounds) {
+    View::setBounds(bounds);
+    updateLayout();
+}
+
+void FragmentView::updateLayout() {
+    if (mSliders.empty())
+        makeSliders();
+    SliderView::layoutSlidersInWidth(mSliders, kLayout.mFragmentSliderPos, kLayout.mSliderRowStep,
+                                     kLayout.mSliderWidth, kLayout.mSliderIconGap, kLayout.mSliderIconSize);
+    if (mColorPalette && mColorPalette->mCols > 0) {
+        int rows = int(mColorPalette->mPalette.mColors.size()) / mColorPalette->mCols;
+        glm::vec2 pos = kLayout.mFragmentPalettePos;
+        glm::vec2 cell = kLayout.mFragmentPaletteCellSize;
+        mColorPalette->layout(Rectf(pos, pos + cell * glm::vec2(mColorPalette->mCols, rows)));
+    }
+    mBraceRect = kLayout.layoutBrace(mBounds);
+    mMoleculeRect = Rectf(kLayout.mFragmentMoleculeBoxPos,
+                          kLayout.mFragmentMoleculeBoxPos + kLayout.mFragmentMoleculeBoxSize);
+    if (mHeading)
+        mHeadingRect = kLayout.layoutHeadingText(mHeading, kLayout.mFragmentHeadingPos, mContentScale);
+}
+
+void FragmentView::makePalette() {
+    mColorPalette = std::make_shared<ColorPaletteView>();
+    mColorPalette->mPalette = ColorPaletteView::Palette(getColorPalette());
+    mColorPalette->mCols = 4;
+    mColorPalette->mCornerRadius = 4;
+    mColorPalette->mSwatchInset = 2;
+    mColorPalette->mSetter = [this](Color c) {
+        if (auto* f = getFragment()) {
+            f->mColor = c;
+            fragmentDidChange();
+        }
+    };
+    mColorPalette->mGetter = [this] {
+        const auto* f = getFragment();
+        return f ? f->mColor : getColorPalette().front();
+    };
+    mColorPalette->setParent(shared_from_this());
+}
+
+void FragmentView::makeSliders() {
+    makePalette();
+    const GelSim::Tuning& tuning = GelSim::kTuning;
+
+    // Each scalar edit writes one field of the bound fragment and reports it; a stale binding
+    // reads NaN, which the slider ignores, and writes nothing.
+    auto scalar = [this](Slider& s, float Sample::Fragment::*field) {
+        s.mGetter = [this, field] {
+            const auto* f = getFragment();
+            return f ? f->*field : kNoValue;
+        };
+        s.mSetter = [this, field](float v) {
+            if (auto* f = getFragment()) {
+                f->*field = v;
+                fragmentDidChange();
+            }
+        };
+    };
+
+    Slider size;
+    size.mValueMappedLo = float(tuning.mSliderBaseCountMin);
+    size.mValueMappedHi = float(tuning.mSliderBaseCountMax);
+    size.mValueQuantize = 100;
+    size.mGetter = [this] {
+        const auto* f = getFragment();
+        return f ? float(f->mBases) : kNoValue;
+    };
+    size.mSetter = [this](float v) {
+        if (auto* f = getFragment()) {
+            f->mBases = int(std::roundf(v));
+            fragmentDidChange();
+        }
+    };
+    size.mMappedValueToString = [](float v) { return valueText(v, " bp"); };
+
+    Slider mass;
+    mass.mValueMappedLo = tuning.mSliderMassMin;
+    mass.mValueMappedHi = tuning.mSliderMassMax;
+    scalar(mass, &Sample::Fragment::mMass);
+    mass.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " ng"); };
+
+    Slider aspect;
+    aspect.mValueMappedLo = 1;
+    aspect.mValueMappedHi = tuning.mSliderAspectRatioMax;
+    scalar(aspect, &Sample::Fragment::mAspectRatio);
+    aspect.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " : 1"); };
+
+    Slider multimer;
+    multimer.mStyle = Slider::Graph;
+    multimer.mGraphHeight = kLayout.mSliderGraphHeight;
+    // The notches mark weights 0 and 1 on the graph's own 0 .. 1 axis, so they go in before the
+    // mapped range is set.
+    multimer.addNotchAtMappedValue(0);
+    multimer.addNotchAtMappedValue(1);
+    multimer.mNotchAction = Slider::SnapToNearestWithinDist;
+    multimer.mNotchSnapToDist = 8;
+    multimer.mValueMappedLo = 1;
+    multimer.mValueMappedHi = float(tuning.mSliderAggregateMaxMultimer);
+    multimer.mValueQuantize = 0.05f;
+    multimer.mGraphValues.assign(size_t(std::max(tuning.mSliderAggregateMaxMultimer, 0)), 0.f);
+    multimer.mGraphGetter = [this] {
+        const auto* f = getFragment();
+        std::vector<float> w = f ? f->mAggregate.mWeights : std::vector<float>();
+        if (w.empty())
+            w.push_back(1.f);
+        // Read at every call: a reload of the tuning changes the padding of an open editor.
+        int n = GelSim::kTuning.mSliderAggregateMaxMultimer;
+        if (int(w.size()) < n)
+            w.resize(size_t(n), 0.f);
+        return w;
+    };
+    multimer.mGraphSetter = [this](std::vector<float> weights) {
+        if (auto* f = getFragment()) {
+            f->mAggregate.mWeights = std::move(weights);
+            fragmentDidChange();
+        }
+    };
+
+    Slider degrade;
+    degrade.mValueMappedLo = 0;
+    degrade.mValueMappedHi = 2;
+    degrade.addFixedNotches(3);
+    degrade.mNotchAction = Slider::SnapToNearestWithinDist;
+    scalar(degrade, &Sample::Fragment::mDegrade);
+
+    const std::pair<const char*, Slider*> sliders[] = {
+        {"size", &size},         {"concentration", &mass}, {"aspect", &aspect},
+        {"multimer", &multimer}, {"degrade", &degrade},
+    };
+    auto iconFolder = kLayout.sliderIconPath();
+    auto self = shared_from_this();
+    for (auto& [name, slider] : sliders) {
+        slider->loadIcons(iconFolder / (std::string(name) + "-lo.png"),
+                          iconFolder / (std::string(name) + "-hi.png"));
+        auto view = std::make_shared<SliderView>(*slider);
+        view->setParent(self);
+        mSliders.push_back(view);
+    }
+}
+
+void FragmentView::fragmentDidChange() {
+    // Filled in with the sample view.
+}
+
+void FragmentView::draw() {
+    gl::ScopedColor restore;
+    if (mBrace) {
+        gl::color(ColorA::white());
+        gl::draw(mBrace, mBraceRect);
+    }
+    float radius = kLayout.mFragmentMoleculeBoxCornerRadius;
+    gl::color(ColorA(kLayout.mFragmentMoleculeBoxShadowColor));
+    gl::drawSolidRoundedRect(mMoleculeRect + kLayout.mFragmentMoleculeBoxShadowOffset, radius);
+    gl::color(ColorA(kLayout.mFragmentMoleculeBoxFillColor));
+    gl::drawSolidRoundedRect(mMoleculeRect, radius);
+    gl::color(ColorA(kLayout.mFragmentMoleculeBoxFrameColor));
+    gl::drawStrokedRoundedRect(mMoleculeRect, radius);
+
+    if (kLayout.mDebugDrawLayout) {
+        gl::color(ColorA(kLayout.mDebugLayoutColor));
+        gl::drawStrokedRect(mBounds);
+    }
+    if (mHeading) {
+        gl::color(ColorA::white());
+        gl::draw(mHeading, mHeadingRect);
+    }
+}
+
+void FragmentView::close() {
+    if (mCollection && mCollection->isListed(shared_from_this()))
+        mCollection->removeView(shared_from_this());
 }
 
 std::string addCommasToNumericStr(std::string str) {
