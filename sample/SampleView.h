@@ -12,7 +12,6 @@
 namespace velmor {
 
 class ButtonView;
-struct DegradeFilter;
 class FragmentView;
 class GelViewHost;
 class SampleSettingsView;
