@@ -165,8 +165,9 @@ void GelSettingsView::draw() {
 }
 
 void GelSettingsView::close() {
-    if (mCollection)
-        mCollection->removeView(shared_from_this());
+    // Outside a collection the owner's child list would still hold a closed panel.
+    if (!mCollection || !mCollection->removeView(shared_from_this()))
+        setParent(nullptr);
 }
 
 std::string GelSettingsView::timelineText(float value, int maxMinutes) {

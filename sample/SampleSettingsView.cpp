@@ -122,8 +122,9 @@ void SampleSettingsView::modelDidChange() {
 }
 
 void SampleSettingsView::close() {
-    if (mCollection)
-        mCollection->removeView(shared_from_this());
+    // Outside a collection the owner's child list would still hold a closed panel.
+    if (!mCollection || !mCollection->removeView(shared_from_this()))
+        setParent(nullptr);
 }
 
 } // namespace velmor
