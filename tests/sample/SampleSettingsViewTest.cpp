@@ -3,6 +3,7 @@
 #include "model/GelSimTuning.h"
 #include "model/Sample.h"
 #include "platform/desktop/Assets.h"
+#include "platform/gfx/App.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
 #include "sample/BufferView.h"
@@ -209,6 +210,66 @@ TEST_F(SampleSettingsViewTest, TheOpenPanelKeepsNeitherSampleViewNorGelView) {
     EXPECT_TRUE(panel.expired());
     EXPECT_TRUE(slider.expired());
     EXPECT_TRUE(editor.expired());
+}
+
+} // namespace
+} // namespace velmor
+
+namespace velmor {
+namespace {
+
+// At content scale 2 every text and picture is made at twice the pixels and keeps its size in
+// points, so both panels lay out as at scale 1, only sharper.
+class PanelContentScale : public SampleSettingsViewTest {
+protected:
+    void TearDown() override {
+        setWindowContentScaleOverride(0);
+        SampleSettingsViewTest::TearDown();
+    }
+};
+
+// Text is measured at each pixel size, so its size in points may differ by a rounded-up pixel.
+void expectNear(const Rectf& a, const Rectf& b, const std::string& what) {
+    EXPECT_NEAR(a.x1, b.x1, 1.f) << what;
+    EXPECT_NEAR(a.y1, b.y1, 1.f) << what;
+    EXPECT_NEAR(a.x2, b.x2, 1.f) << what;
+    EXPECT_NEAR(a.y2, b.y2, 1.f) << what;
+}
+
+TEST_F(PanelContentScale, DoubleScaleKeepsPointSizes) {
+    auto plain = makePanel();
+    setWindowContentScaleOverride(2);
+    auto sharp = makePanel();
+    EXPECT_EQ(plain->mContentScale, 1);
+    EXPECT_EQ(sharp->mContentScale, 2);
+    EXPECT_EQ(sharp->mBufferView->mContentScale, 2);
+    EXPECT_EQ(sharp->mBrace->getSize(), plain->mBrace->getSize() * 2);
+    EXPECT_EQ(sharp->mBraceRect, plain->mBraceRect);
+    EXPECT_NEAR(float(sharp->mHeading->getSize().y), 2.f * float(plain->mHeading->getSize().y), 2.f);
+    expectNear(sharp->mHeadingRect, plain->mHeadingRect, "heading");
+    expectNear(sharp->mDyesHeadingRect, plain->mDyesHeadingRect, "Dyes");
+    expectNear(sharp->mBufferView->mHeadingRect, plain->mBufferView->mHeadingRect, "Buffer");
+    for (size_t k = 0; k < 3; ++k)
+        expectNear(sharp->mBufferView->mPresetLabelRects[k], plain->mBufferView->mPresetLabelRects[k],
+                   "preset");
+
+    std::vector<std::shared_ptr<SliderView>> plainSliders = plain->mSliders, sharpSliders = sharp->mSliders;
+    plainSliders.insert(plainSliders.end(), plain->mBufferView->mSliders.begin(),
+                        plain->mBufferView->mSliders.end());
+    sharpSliders.insert(sharpSliders.end(), sharp->mBufferView->mSliders.begin(),
+                        sharp->mBufferView->mSliders.end());
+    for (size_t i = 0; i < plainSliders.size(); ++i) {
+        const Slider& a = plainSliders[i]->mSlider;
+        const Slider& b = sharpSliders[i]->mSlider;
+        ASSERT_TRUE(a.mIcon[0] && b.mIcon[0] && a.mIcon[1] && b.mIcon[1]) << i;
+        // The picture: the double-resolution file, at the same place beside the bar.
+        EXPECT_EQ(b.mIcon[1]->getSize(), a.mIcon[1]->getSize() * 2) << i;
+        EXPECT_EQ(b.mIconRect[1], a.mIconRect[1]) << i;
+        // The name: rendered at twice the size, still ending 13 points left of the bar.
+        EXPECT_NEAR(float(b.mIcon[0]->getSize().y), 2.f * float(a.mIcon[0]->getSize().y), 2.f) << i;
+        EXPECT_EQ(b.mIconRect[0].x2, a.mIconRect[0].x2) << i;
+        expectNear(b.mIconRect[0], a.mIconRect[0], "name " + std::to_string(i));
+    }
 }
 
 } // namespace
