@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace velmor {
 namespace {
@@ -89,6 +90,11 @@ struct PresetCase {
     std::vector<float> notches[4];
 };
 
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    const auto& v = c.buffer.mValue;
+    *os << "(" << v[0] << ", " << v[1] << ", " << v[2] << ", " << v[3] << ")";
+}
+
 class BufferPresetSync : public BufferViewTest, public ::testing::WithParamInterface<PresetCase> {};
 
 TEST_P(BufferPresetSync, PresetAndNotchesFollowTheBoundBuffer) {
@@ -128,6 +134,10 @@ struct PressCase {
     float x, y; // editor points
     int preset; // -1: the press does nothing
 };
+
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << "press at (" << c.x << ", " << c.y << ")";
+}
 
 class BufferPresetPress : public BufferViewTest, public ::testing::WithParamInterface<PressCase> {};
 
