@@ -1,30 +1,50 @@
 // The side panels of a lane view: the fragment editor and the buffer-and-dyes panel.
-//
-// The fragment editor is not part of the program yet: until it is, none is ever open; the
-// choice of which panel suits a fragment is made here already.
 #include "sample/SampleView.h"
 
+#include "sample/FragmentView.h"
 #include "sample/SampleSettingsView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
 
 namespace velmor {
 
+namespace {
+
+// Takes an open editor and its widgets out of the collection, then lets it go.
+void closeEditor(std::shared_ptr<FragmentView>& editor) {
+    if (!editor)
+        return;
+    editor->close();
+    editor.reset();
+}
+
+} // namespace
+
 void SampleView::showFragmentEditor(int i) {
     if (!mSample || !mSample->isFragIndex(i)) {
-        mFragEditor.reset();
+        closeEditor(mFragEditor);
         return;
     }
     if (mSample->mFragments[size_t(i)].mDye != -1) {
-        mFragEditor.reset();
+        closeEditor(mFragEditor);
         openSettingsView(true);
         return;
     }
     openFragEditor();
+    mFragEditor->setFragment(mSample, i);
 }
 
 void SampleView::openFragEditor() {
-    // No fragment editor to make yet.
+    if (mFragEditor)
+        return;
+    auto editor = std::make_shared<FragmentView>();
+    const Rectf rect(glm::vec2(0), kLayout.mFragmentViewSize);
+    editor->setFrame(rect + glm::vec2(mBounds.x2 + kLayout.mSampleToSettingsViewGap, mBounds.y1));
+    // The first layout builds the editor's widgets.
+    editor->setBounds(rect);
+    editor->mSampleView = std::dynamic_pointer_cast<SampleView>(shared_from_this());
+    editor->setParent(shared_from_this());
+    mFragEditor = editor;
 }
 
 void SampleView::openSettingsView(bool open) {
@@ -34,7 +54,7 @@ void SampleView::openSettingsView(bool open) {
     }
     if (mSettingsView)
         return;
-    mFragEditor.reset();
+    closeEditor(mFragEditor);
     auto self = std::dynamic_pointer_cast<SampleView>(shared_from_this());
     mSettingsView = std::make_shared<SampleSettingsView>();
     mSettingsView->setup(self);
@@ -52,7 +72,7 @@ void SampleView::closeSettingsView() {
 }
 
 void SampleView::closePanels() {
-    mFragEditor.reset();
+    closeEditor(mFragEditor);
     closeSettingsView();
 }
 
