@@ -1,9 +1,11 @@
 #include "gel/GelView.h"
 
 #include "gel/GelRender.h"
+#include "gel/GelSettingsView.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
 #include "platform/gfx/App.h"
+#include "sample/BufferView.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
@@ -50,6 +52,9 @@ void GelView::setGel(std::shared_ptr<Gel> gel) {
     const bool hadGel = mGel != nullptr;
     const glm::vec2 oldCenter = mFrame.getCenter();
     mGel = std::move(gel);
+    // An open settings panel stays; its buffer editor must edit the gel now shown.
+    if (mSettingsView && mSettingsView->mBufferView)
+        mSettingsView->mBufferView->setGel(mGel);
     if (!mGel)
         return;
     const Rectf rect(0, 0, mGel->mGelSize.x, mGel->mGelSize.y);
@@ -73,13 +78,18 @@ void GelView::setBounds(Rectf bounds) {
 }
 
 void GelView::layout() {
-    if (!mSettingsButton)
-        return;
-    const glm::vec2 size = mSettingsButton->mFrame.getSize();
-    glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
-    if (kLayout.mSettingsButtonBesideGel)
-        ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
-    mSettingsButton->setFrame(Rectf(ul, ul + size));
+    if (mSettingsButton) {
+        const glm::vec2 size = mSettingsButton->mFrame.getSize();
+        glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
+        if (kLayout.mSettingsButtonBesideGel)
+            ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
+        mSettingsButton->setFrame(Rectf(ul, ul + size));
+    }
+    if (mSettingsView) {
+        const glm::vec2 ul(mFrame.x2 + kLayout.mGelToSettingsViewGap, mFrame.y1);
+        mSettingsView->setFrame(Rectf(ul, ul + kLayout.mGelSettingsViewSize));
+        mSettingsView->setBounds(Rectf(glm::vec2(0), kLayout.mGelSettingsViewSize));
+    }
 }
 
 void GelView::resize() {
@@ -168,10 +178,28 @@ void GelView::selectMicrotube(int lane) {
         openSampleView();
 }
 
+void GelView::closeSettingsView() {
+    if (!mSettingsView)
+        return;
+    mSettingsView->close();
+    mSettingsView.reset();
+}
+
 void GelView::toggleSettingsView() {
+    if (mSettingsView) {
+        closeSettingsView();
+        return;
+    }
     mSelection->clear();
     selectMicrotube(-1);
+    auto self = std::dynamic_pointer_cast<GelView>(shared_from_this());
+    mSettingsView = std::make_shared<GelSettingsView>();
+    mSettingsView->setup(self);
+    if (mCollection)
+        mCollection->addView(mSettingsView);
     layout();
+    if (mCollection)
+        mCollection->moveViewAbove(mSettingsView, self);
 }
 
 void GelView::enableLoupeOnHover(bool on) {

@@ -18,6 +18,7 @@ namespace velmor {
 
 class ButtonView;
 class GelRender;
+class GelSettingsView;
 namespace gl {
 class Texture2d;
 }
@@ -60,6 +61,8 @@ public:
     std::shared_ptr<SampleFragRef> mSelection = std::make_shared<SampleFragRef>();
     std::shared_ptr<SampleFragRef> mRollover = std::make_shared<SampleFragRef>();
     std::shared_ptr<ButtonView> mSettingsButton;
+    // The open gel settings panel, a root view beside the gel; null while closed.
+    std::shared_ptr<GelSettingsView> mSettingsView;
     bool mLoupeOnHover;
     // The realistic renderer; null means the plain band drawing.
     std::shared_ptr<GelRender> mGelRender;
@@ -77,7 +80,7 @@ public:
 
     void setFrame(Rectf frame) override;
     void setBounds(Rectf bounds) override;
-    // Places the settings button under (or beside) the gel.
+    // Places the settings button under (or beside) the gel, and the open settings panel beside it.
     void layout();
     void resize() override;
 
@@ -97,8 +100,10 @@ public:
 
     // Selects a lane (-1, or a lane outside the gel: none).
     void selectMicrotube(int lane) override;
-    // The settings button's action.
+    // The settings button's action: closes the open panel, or deselects and opens a new one.
     void toggleSettingsView();
+    // Closes the settings panel when it is open.
+    void closeSettingsView();
     // Switches the realistic renderer on (rendering at once) or off (plain bands from the next
     // frame).
     void enableGelRender(bool on);
