@@ -61,7 +61,6 @@ VelmorApp::VelmorApp() {
 VelmorApp::~VelmorApp() {
     // Nothing below the application may reach it, its fonts or its watcher any more.
     setUIFontProvider({});
-    GelRender::sFileWatch = nullptr;
     mInstance = nullptr;
 }
 
@@ -90,9 +89,6 @@ std::filesystem::path VelmorApp::calcOverloadedAssetPath() const {
 
 void VelmorApp::setup() {
     mOverloadedAssetPath = calcOverloadedAssetPath();
-    // The gel renderer, made with the gel view below, registers its files at once.
-    GelRender::sFileWatch = &mFileWatch;
-    GelRender::sReloadableFolder = mOverloadedAssetPath;
     setWindowSize(int(kLayout.mWindowSize.x), int(kLayout.mWindowSize.y));
     makeGel();
     makeSettingsBtn();
@@ -106,6 +102,8 @@ void VelmorApp::makeGel() {
     gel->setLayout(kLayout.mGelSize.x, kLayout.mGelSize.y, kLayout.mGelNumLanes, kLayout.mGelYMargin);
     mGelView = std::make_shared<GelView>();
     mGelView->mModifierKeysFunction = [this] { return unsigned(mModifierKeys); };
+    // Its renderer loads the shaders and render tuning at once and reloads them as they change.
+    mGelView->setRenderFiles(&mFileWatch, mOverloadedAssetPath);
     mGelView->setup(gel);
     mViews.addView(mGelView);
     mGelView->mLayoutFunction = [](GelView& view) {

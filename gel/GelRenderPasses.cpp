@@ -4,6 +4,7 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/State.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velmor {
@@ -85,6 +86,135 @@ gl::Texture2dRef GelRender::get1dTex(const std::shared_ptr<WarpMap>& map) const 
 
 gl::Texture2dRef GelRender::get2dTex(const std::shared_ptr<WarpMap>& map) const {
     return refill(mWarpTex2d, *map);
+}
+
+const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const WarpMap& map) const {
+    if (mWarpRowPool.size() <= slot)
+        mWarpRowPool.resize(slot + 1);
+    return refill(mWarpRowPool[slot], map);
+}
+
+void GelRender::prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const {
+    gl::bindTexture(source, 0);
+    const Rectf rect = targetRect();
+    program.uniform("uTex0", 0);
+    program.uniform("uPositionOffset", glm::vec2(rect.x1, rect.y1));
+    program.uniform("uPositionScale", glm::vec2(rect.x2 - rect.x1, rect.y2 - rect.y1));
+    program.uniform("uTexCoordOffset", glm::vec2(0, 1));
+    program.uniform("uTexCoordScale", glm::vec2(1, -1));
+}
+
+void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
+    std::vector<size_t> batched;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (!plans[i].mRegion)
+            renderBand(mBands[i], plans[i]); // whole-target passes share nothing
+        else if (!plans[i].isOffTarget())
+            batched.push_back(i);
+    }
+    // The composite adds 8-bit band images with saturation: the order of the bands is free.
+    for (const std::vector<size_t>& layer : assignLayers(plans, batched))
+        renderLayer(layer, plans);
+}
+
+void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
+    gl::FboRef image = mBandFbo;
+    gl::FboRef scratch = mBandScratchFbo;
+    // Black wherever a band of this layer reads, as each band's guard is in the per-band order.
+    for (const gl::FboRef& t : {image, scratch}) {
+        gl::ScopedFramebuffer target(t);
+        gl::clear(ColorA(0, 0, 0, 1), true);
+    }
+    {
+        gl::ScopedFramebuffer target(image);
+        for (size_t i : layer) {
+            gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
+            drawBandShapes(mBands[i], plans[i]);
+        }
+    }
+    std::vector<std::vector<BandWarp>> warps;
+    warps.reserve(layer.size());
+    for (size_t i : layer)
+        warps.push_back(warpsOf(mBands[i], plans[i]));
+    layerWarps(layer, plans, warps, image, scratch);
+    layerBlur(layer, plans, image, scratch);
+
+    gl::ScopedFramebuffer target(mCompositeFbo);
+    gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
+    for (size_t i : layer) {
+        gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
+        gl::color(ColorA(mBands[i].mColor, 1));
+        gl::draw(image->getColorTexture(), targetRect());
+    }
+}
+
+void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                           const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
+                           gl::FboRef& scratch) const {
+    size_t steps = 0;
+    for (const auto& w : warps)
+        steps = std::max(steps, w.size());
+    for (size_t step = 0; step < steps; ++step) {
+        // Every map is uploaded before the pass draws: updating a texture that a queued draw
+        // reads would make the driver finish that draw first.
+        std::vector<gl::Texture2dRef> maps(layer.size());
+        size_t slot = 0;
+        for (size_t k = 0; k < layer.size(); ++k)
+            if (step < warps[k].size())
+                maps[k] = warpRowTexture(slot++, *warps[k][step].mMap);
+        {
+            gl::ScopedFramebuffer target(scratch);
+            gl::ScopedGlslProg program(mWarpProg);
+            prepareWholeTargetQuad(image->getColorTexture(), *mWarpProg);
+            mWarpProg->uniform("uTexWarp", 1);
+            for (size_t k = 0; k < layer.size(); ++k) {
+                if (!maps[k])
+                    continue;
+                const glm::vec2 scale = warps[k][step].mScale;
+                gl::ScopedScissor region(scissorOf(plans[layer[k]].mRegion->mRegion));
+                mWarpProg->uniform("uWarpScale",
+                                   glm::vec2(scale.x / float(mSize.x), scale.y / float(mSize.y)));
+                gl::bindTexture(maps[k], 1);
+                gl::drawUnitQuad();
+            }
+        }
+        // Bands without this step keep their image where it was: one layer has one parity,
+        // so they rest in the target the others come back to.
+        std::swap(image, scratch);
+    }
+}
+
+void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                          gl::FboRef& image, gl::FboRef& scratch) const {
+    size_t passes = 0;
+    for (size_t i : layer)
+        passes = std::max(passes, plans[i].mBlur.mPasses.size());
+    const glm::vec2 resolution(mPixelSize);
+    for (size_t p = 0; p < passes; ++p) {
+        gl::ScopedFramebuffer target(scratch);
+        gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
+        // One program at a time: the bands of a pass may step by different kernels.
+        for (int taps : {13, 9, 5}) {
+            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            bool bound = false;
+            for (size_t i : layer) {
+                const std::vector<BlurPass>& schedule = plans[i].mBlur.mPasses;
+                if (p >= schedule.size() || schedule[p].mTaps != taps)
+                    continue;
+                if (!bound) {
+                    gl::bindGlslProg(program);
+                    prepareWholeTargetQuad(image->getColorTexture(), *program);
+                    program->uniform("uBlurResolution", resolution);
+                    program->uniform("uBlurDirection", schedule[p].mDirection);
+                    bound = true;
+                }
+                gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
+                gl::drawUnitQuad();
+            }
+        }
+        // Every schedule has pairs of passes: bands that are done rest where all others end.
+        std::swap(image, scratch);
+    }
 }
 
 void GelRender::shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program,

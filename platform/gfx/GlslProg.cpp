@@ -113,7 +113,10 @@ void GlslProg::bind() const {
 int GlslProg::getUniformLocation(const std::string& name) const {
     if (!mId || !detail::isAlive(mContext))
         return -1;
-    return glGetUniformLocation(mId, name.c_str());
+    auto found = mUniformLocations.find(name);
+    if (found == mUniformLocations.end())
+        found = mUniformLocations.emplace(name, glGetUniformLocation(mId, name.c_str())).first;
+    return found->second;
 }
 
 // Uniforms are set on the program in use, so this program is put in use for the call.

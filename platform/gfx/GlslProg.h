@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace velmor::gl {
 
@@ -74,6 +75,7 @@ public:
     void uniform(const std::string& name, glm::vec4 v) const;
     void uniform(const std::string& name, const ColorA& v) const;
     void uniform(const std::string& name, const glm::mat4& v) const;
+    // Looked up once per name: programs are rebuilt, never relinked, so locations stay.
     int getUniformLocation(const std::string& name) const;
 
     // The GL name; 0 when made without a GL context (sources are then not checked).
@@ -86,6 +88,7 @@ private:
 
     unsigned mId = 0;
     unsigned mContext = 0;
+    mutable std::unordered_map<std::string, int> mUniformLocations;
 };
 
 using GlslProgRef = std::shared_ptr<GlslProg>;

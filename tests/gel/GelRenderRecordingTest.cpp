@@ -82,6 +82,7 @@ TEST_F(GelRenderRecording, SetupSizesTargetsAndMarksDirty) {
 }
 
 TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand;
     Band b = plainBand();
     b.mColor = Color(1, 0.5f, 0.25f);
     renderOne(b);
@@ -279,43 +280,51 @@ TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
 }
 
 TEST_F(GelRenderRecording, StatePutBackAfterRender) {
-    auto prog = gl::GlslProg::create("", "");
-    gl::bindGlslProg(prog);
-    gl::setScissor({true, {3, 4}, {50, 60}});
-    gl::viewport({1, 2}, {300, 200});
-    gl::color(0.1f, 0.2f, 0.3f, 0.4f);
-    gl::setMatricesWindow(300, 200);
-    const gl::DrawState before = gl::state();
-    const glm::mat4 mvp = gl::getModelViewProjection();
-    Band b = plainBand();
-    b.mBlur = 4;
-    b.mSmileHeight = 1;
-    mRender.mGlobalWarp.mH2ODistort = true;
-    renderOne(b);
-    const gl::DrawState& after = gl::state();
-    EXPECT_EQ(after.color, before.color);
-    EXPECT_EQ(after.blend, before.blend);
-    EXPECT_EQ(after.scissor, before.scissor);
-    EXPECT_EQ(after.viewport, before.viewport);
-    EXPECT_EQ(after.framebuffer, before.framebuffer);
-    EXPECT_EQ(after.program, before.program);
-    EXPECT_EQ(after.textures, before.textures);
-    EXPECT_EQ(gl::getModelViewProjection(), mvp);
-    // Inside, the viewport is the whole target; the composite clear and the overcook pass
-    // cover it all, the band's draws only a box within it.
-    const std::vector<gl::DrawRecord>& records = mRec.records();
-    ASSERT_GE(records.size(), 3u);
-    for (const gl::DrawRecord& r : records)
-        EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
-    EXPECT_FALSE(records.front().scissor.enabled);
-    EXPECT_FALSE(records.back().scissor.enabled);
-    for (size_t i = 1; i + 1 < records.size(); ++i) {
-        const gl::ScissorState& s = records[i].scissor;
-        EXPECT_TRUE(s.enabled);
-        EXPECT_GE(s.lowerLeft.x, 0);
-        EXPECT_GE(s.lowerLeft.y, 0);
-        EXPECT_LE(s.lowerLeft.x + s.size.x, 100);
-        EXPECT_LE(s.lowerLeft.y + s.size.y, 80);
+    for (GelRender::Pipeline pipeline : {GelRender::Pipeline::PerBand, GelRender::Pipeline::Batched}) {
+        SCOPED_TRACE(int(pipeline));
+        mRender.mPipeline = pipeline;
+        gl::resetState();
+        auto prog = gl::GlslProg::create("", "");
+        gl::bindGlslProg(prog);
+        gl::setScissor({true, {3, 4}, {50, 60}});
+        gl::viewport({1, 2}, {300, 200});
+        gl::color(0.1f, 0.2f, 0.3f, 0.4f);
+        gl::setMatricesWindow(300, 200);
+        const gl::DrawState before = gl::state();
+        const glm::mat4 mvp = gl::getModelViewProjection();
+        Band b = plainBand();
+        b.mBlur = 4;
+        b.mSmileHeight = 1;
+        mRender.mGlobalWarp.mH2ODistort = true;
+        renderOne(b);
+        const gl::DrawState& after = gl::state();
+        EXPECT_EQ(after.color, before.color);
+        EXPECT_EQ(after.blend, before.blend);
+        EXPECT_EQ(after.scissor, before.scissor);
+        EXPECT_EQ(after.viewport, before.viewport);
+        EXPECT_EQ(after.framebuffer, before.framebuffer);
+        EXPECT_EQ(after.program, before.program);
+        EXPECT_EQ(after.textures, before.textures);
+        EXPECT_EQ(gl::getModelViewProjection(), mvp);
+        // Inside, the viewport is the whole target; the composite clear and the overcook pass
+        // cover it all, the band's draws only a box within it.
+        const std::vector<gl::DrawRecord>& records = mRec.records();
+        ASSERT_GE(records.size(), 3u);
+        for (const gl::DrawRecord& r : records)
+            EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
+        EXPECT_FALSE(records.front().scissor.enabled);
+        EXPECT_FALSE(records.back().scissor.enabled);
+        for (size_t i = 1; i + 1 < records.size(); ++i) {
+            const gl::ScissorState& s = records[i].scissor;
+            // Batched layers clear their two band targets whole.
+            if (pipeline == GelRender::Pipeline::Batched && records[i].isClear)
+                continue;
+            EXPECT_TRUE(s.enabled);
+            EXPECT_GE(s.lowerLeft.x, 0);
+            EXPECT_GE(s.lowerLeft.y, 0);
+            EXPECT_LE(s.lowerLeft.x + s.size.x, 100);
+            EXPECT_LE(s.lowerLeft.y + s.size.y, 80);
+        }
     }
 }
 

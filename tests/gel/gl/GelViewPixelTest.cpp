@@ -26,12 +26,11 @@ public:
     std::shared_ptr<GelView> mView;
 
     void setup() override {
-        // The renderer loads the shipped shaders and tuning when the view receives its gel.
-        GelRender::sFileWatch = &mWatch;
-        GelRender::sReloadableFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
         mGel = std::make_shared<Gel>();
         mGel->setLayout(390, 520, 7, 20);
         mView = std::make_shared<GelView>();
+        // The renderer loads the shipped shaders and tuning at once.
+        mView->setRenderFiles(&mWatch, std::filesystem::path(VELMOR_SOURCE_DIR) / "assets");
         mView->setup(mGel);
         mCollection.addView(mView);
         mView->setFrame(Rectf(208, 124, 598, 644));
@@ -62,7 +61,6 @@ protected:
 
     void TearDown() override {
         mHarness.reset();
-        GelRender::sFileWatch = nullptr;
         resetAssetDirectories();
     }
 
