@@ -28,6 +28,7 @@ struct PixelBox {
 struct BandRegion {
     PixelBox mRegion;
     PixelBox mGuard;
+    bool operator==(const BandRegion&) const = default;
 };
 
 // What a band draws and which passes it gets, as rendered at a gel of gelSize points on

@@ -7,6 +7,7 @@
 #include "platform/gfx/TriMesh.h"
 
 #include <cstddef>
+#include <cstring>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -170,7 +171,17 @@ size_t GlBackend::stream(const void* data, size_t bytes, unsigned target) {
         glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
-    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    // Unsynchronised: nothing queued reads this range (it is past every earlier write, or the
+    // buffer was just orphaned), and a synchronised write would make a software driver finish
+    // every queued draw first, one flush per draw.
+    void* dst = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (dst) {
+        std::memcpy(dst, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    }
     size_t at = offset;
     // Keep every write aligned to a whole vertex.
     offset += (bytes + sizeof(Vertex) - 1) / sizeof(Vertex) * sizeof(Vertex);
