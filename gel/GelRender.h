@@ -141,6 +141,8 @@ private:
     // it has run, so each band of a layer gets its own.
     const gl::Texture2dRef& warpRowTexture(size_t slot, const WarpMap& map) const;
     Rectf targetRect() const;
+    // A pixel box as the part of the unit square a whole-target pass covers there.
+    Rectf unitSquarePart(const PixelBox& box) const;
     static gl::ScissorState scissorOf(const PixelBox& box);
 
     int mRenderCount = 0;

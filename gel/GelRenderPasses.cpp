@@ -127,8 +127,11 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
     }
     {
         gl::ScopedFramebuffer target(image);
+        // The scissor moves from band to band without being switched off in between: each
+        // switch would make the driver set up the following draw anew.
+        gl::ScopedScissor regions(gl::state().scissor);
         for (size_t i : layer) {
-            gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
+            gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
             drawBandShapes(mBands[i], plans[i]);
         }
     }
@@ -141,8 +144,9 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
 
     gl::ScopedFramebuffer target(mCompositeFbo);
     gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
+    gl::ScopedScissor regions(gl::state().scissor);
     for (size_t i : layer) {
-        gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
+        gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
         gl::color(ColorA(mBands[i].mColor, 1));
         gl::draw(image->getColorTexture(), targetRect());
     }
@@ -165,13 +169,18 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
         {
             gl::ScopedFramebuffer target(scratch);
             gl::ScopedGlslProg program(mWarpProg);
+            // Unbound after the pass: a target's texture left bound while later passes draw
+            // into that target makes the driver copy it on every draw.
+            gl::ScopedTextureBind source(gl::state().textures[0], 0);
+            gl::ScopedTextureBind map(gl::state().textures[1], 1);
             prepareWholeTargetQuad(image->getColorTexture(), *mWarpProg);
             mWarpProg->uniform("uTexWarp", 1);
+            gl::ScopedScissor regions(gl::state().scissor);
             for (size_t k = 0; k < layer.size(); ++k) {
                 if (!maps[k])
                     continue;
                 const glm::vec2 scale = warps[k][step].mScale;
-                gl::ScopedScissor region(scissorOf(plans[layer[k]].mRegion->mRegion));
+                gl::setScissor(scissorOf(plans[layer[k]].mRegion->mRegion));
                 mWarpProg->uniform("uWarpScale",
                                    glm::vec2(scale.x / float(mSize.x), scale.y / float(mSize.y)));
                 gl::bindTexture(maps[k], 1);
@@ -193,28 +202,37 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
     for (size_t p = 0; p < passes; ++p) {
         gl::ScopedFramebuffer target(scratch);
         gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
-        // One program at a time: the bands of a pass may step by different kernels.
+        gl::ScopedTextureBind source(gl::state().textures[0], 0);
+        // One draw per kernel: the bands of a pass may step by different kernels.
         for (int taps : {13, 9, 5}) {
-            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
-            bool bound = false;
+            std::vector<Rectf> parts;
+            glm::vec2 direction(0);
             for (size_t i : layer) {
                 const std::vector<BlurPass>& schedule = plans[i].mBlur.mPasses;
-                if (p >= schedule.size() || schedule[p].mTaps != taps)
-                    continue;
-                if (!bound) {
-                    gl::bindGlslProg(program);
-                    prepareWholeTargetQuad(image->getColorTexture(), *program);
-                    program->uniform("uBlurResolution", resolution);
-                    program->uniform("uBlurDirection", schedule[p].mDirection);
-                    bound = true;
+                if (p < schedule.size() && schedule[p].mTaps == taps) {
+                    parts.push_back(unitSquarePart(plans[i].mRegion->mRegion));
+                    direction = schedule[p].mDirection;
                 }
-                gl::ScopedScissor region(scissorOf(plans[i].mRegion->mRegion));
-                gl::drawUnitQuad();
             }
+            if (parts.empty())
+                continue;
+            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            gl::bindGlslProg(program);
+            prepareWholeTargetQuad(image->getColorTexture(), *program);
+            program->uniform("uBlurResolution", resolution);
+            program->uniform("uBlurDirection", direction);
+            gl::drawUnitQuadParts(parts);
         }
         // Every schedule has pairs of passes: bands that are done rest where all others end.
         std::swap(image, scratch);
     }
+}
+
+Rectf GelRender::unitSquarePart(const PixelBox& box) const {
+    // Box rows count from the bottom; the square's y runs down from the top of the gel.
+    const glm::vec2 size(mPixelSize);
+    return Rectf(float(box.mMin.x) / size.x, 1 - float(box.mMax.y) / size.y, float(box.mMax.x) / size.x,
+                 1 - float(box.mMin.y) / size.y);
 }
 
 void GelRender::shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program,

@@ -75,6 +75,10 @@ public:
     void uniform(const std::string& name, glm::vec4 v) const;
     void uniform(const std::string& name, const ColorA& v) const;
     void uniform(const std::string& name, const glm::mat4& v) const;
+    // Sets the matrix uniform at location on this program, which must be in use, unless it
+    // already holds m: the drawing layer sends it with every draw, and a software driver
+    // copies each change into the draw's queued state.
+    void setDrawMatrix(int location, const glm::mat4& m) const;
     // Looked up once per name: programs are rebuilt, never relinked, so locations stay.
     int getUniformLocation(const std::string& name) const;
 
@@ -89,6 +93,8 @@ private:
     unsigned mId = 0;
     unsigned mContext = 0;
     mutable std::unordered_map<std::string, int> mUniformLocations;
+    mutable glm::mat4 mDrawMatrix{0.f};
+    mutable int mDrawMatrixLocation = -1;
 };
 
 using GlslProgRef = std::shared_ptr<GlslProg>;

@@ -316,9 +316,17 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         EXPECT_FALSE(records.back().scissor.enabled);
         for (size_t i = 1; i + 1 < records.size(); ++i) {
             const gl::ScissorState& s = records[i].scissor;
-            // Batched layers clear their two band targets whole.
+            // Batched layers clear their two band targets whole, and run blur passes over
+            // the bands' parts of the target instead of under a scissor.
             if (pipeline == GelRender::Pipeline::Batched && records[i].isClear)
                 continue;
+            if (pipeline == GelRender::Pipeline::Batched && !records[i].primitive.points.empty()) {
+                for (glm::vec2 corner : records[i].primitive.points) {
+                    EXPECT_GE(std::min(corner.x, corner.y), 0.f);
+                    EXPECT_LE(std::max(corner.x, corner.y), 1.f);
+                }
+                continue;
+            }
             EXPECT_TRUE(s.enabled);
             EXPECT_GE(s.lowerLeft.x, 0);
             EXPECT_GE(s.lowerLeft.y, 0);
