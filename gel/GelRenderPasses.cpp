@@ -180,7 +180,8 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
                 if (!maps[k])
                     continue;
                 const glm::vec2 scale = warps[k][step].mScale;
-                gl::setScissor(scissorOf(plans[layer[k]].mRegion->mRegion));
+                // Only where this pass can light the band: most of its region stays black.
+                gl::setScissor(scissorOf(plans[layer[k]].mRegion->mPassBoxes[step]));
                 mWarpProg->uniform("uWarpScale",
                                    glm::vec2(scale.x / float(mSize.x), scale.y / float(mSize.y)));
                 gl::bindTexture(maps[k], 1);
@@ -210,7 +211,8 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
             for (size_t i : layer) {
                 const std::vector<BlurPass>& schedule = plans[i].mBlur.mPasses;
                 if (p < schedule.size() && schedule[p].mTaps == taps) {
-                    parts.push_back(unitSquarePart(plans[i].mRegion->mRegion));
+                    const BandRegion& r = *plans[i].mRegion;
+                    parts.push_back(unitSquarePart(r.mPassBoxes[size_t(plans[i].numWarps()) + p]));
                     direction = schedule[p].mDirection;
                 }
             }
