@@ -5,6 +5,7 @@
 #include "platform/gfx/State.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <utility>
 
 namespace velmor {
@@ -120,11 +121,19 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
 void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
     gl::FboRef image = mBandFbo;
     gl::FboRef scratch = mBandScratchFbo;
-    // Black wherever a band of this layer reads, as each band's guard is in the per-band order.
+    // Black wherever a band of this layer reads (its guard), as in the per-band order. No pass
+    // tests depth: the colour alone is cleared, and only around the layer's guards.
+    PixelBox guards = plans[layer.front()].mRegion->mGuard;
+    for (size_t i : layer) {
+        const PixelBox& g = plans[i].mRegion->mGuard;
+        guards = PixelBox{glm::min(guards.mMin, g.mMin), glm::max(guards.mMax, g.mMax)};
+    }
+    gl::ScopedScissor cleared(scissorOf(guards));
     for (const gl::FboRef& t : {image, scratch}) {
         gl::ScopedFramebuffer target(t);
-        gl::clear(ColorA(0, 0, 0, 1), true);
+        gl::clear(ColorA(0, 0, 0, 1), false);
     }
+    gl::setScissor(gl::ScissorState{});
     {
         gl::ScopedFramebuffer target(image);
         // The scissor moves from band to band without being switched off in between: each
