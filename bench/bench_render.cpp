@@ -10,6 +10,7 @@
 #include "platform/core/FileWatch.h"
 #include "platform/core/XmlTree.h"
 #include "platform/gfx/App.h"
+#include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/testing/AppHarness.h"
 
 #include <algorithm>
@@ -94,6 +95,21 @@ void BM_RenderGel(benchmark::State& state) {
         plans.push_back(planBand(b, setup));
     }
     const auto layers = assignLayers(plans, all);
+    // Draws and clears, and how often they change target, as the drawing layer records them.
+    {
+        gl::RecordingBackend recorder;
+        gl::ScopedBackend scope(recorder);
+        render.mIsDirty = true;
+        render.render();
+        int switches = 0;
+        const gl::Fbo* target = nullptr;
+        for (const gl::DrawRecord& r : recorder.records()) {
+            switches += r.framebuffer != target;
+            target = r.framebuffer;
+        }
+        state.counters["draws"] = double(recorder.records().size());
+        state.counters["switches"] = double(switches);
+    }
     state.counters["bands"] = double(render.mBands.size());
     state.counters["layers"] = batched ? double(layers.size()) : double(plans.size());
     state.counters["passes"] = double(batched ? batchedPasses(plans, layers) : perBandPasses(plans));
@@ -113,6 +129,10 @@ BENCHMARK(BM_RenderGel)
     ->Args({20, 20, 2, 0})
     ->Args({20, 20, 2, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
