@@ -191,21 +191,28 @@ void GelRender::renderBand(const Band& band, const BandPlan& plan) {
 
 void GelRender::drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
                           const ColorA& far) const {
+    TriMesh mesh;
+    appendSmear(mesh, band, direction, length, edge, far);
+    if (mesh.getNumVertices() > 0)
+        gl::draw(mesh);
+}
+
+void GelRender::appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
+                            const ColorA& edge, const ColorA& far) {
     if (!(length > 0))
         return;
     const Rectf r = smearRect(band, direction, length);
     const ColorA top = direction > 0 ? edge : far;
     const ColorA bottom = direction > 0 ? far : edge;
-    TriMesh mesh;
+    const auto at = uint32_t(mesh.getNumVertices());
     mesh.appendPosition(r.getUpperLeft());
     mesh.appendPosition(r.getUpperRight());
     mesh.appendPosition(r.getLowerRight());
     mesh.appendPosition(r.getLowerLeft());
     for (const ColorA& c : {top, top, bottom, bottom})
         mesh.appendColorRgba(c);
-    mesh.appendTriangle(2, 1, 0);
-    mesh.appendTriangle(0, 3, 2);
-    gl::draw(mesh);
+    mesh.appendTriangle(at + 2, at + 1, at);
+    mesh.appendTriangle(at, at + 3, at + 2);
 }
 
 void GelRender::drawFlames(const std::vector<Rectf>& flames) const {

@@ -24,6 +24,7 @@ namespace velmor {
 
 class FileWatch;
 class JsonTree;
+class TriMesh;
 
 // The off-screen GPU renderer of the realistic gel image: every band drawn as a grey core with
 // smears and flames, bent into a smile, dented by well damage, blurred, tinted and added into
@@ -125,6 +126,10 @@ private:
     float faintFactor() const;
     // Smears, core and flames into the bound target, in grey.
     void drawBandShapes(const Band& band, const BandPlan& plan) const;
+    // The same triangles appended to a mesh, coloured per vertex.
+    void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const;
+    static void appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
+                            const ColorA& edge, const ColorA& far);
     std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan) const;
     void renderBand(const Band& band, const BandPlan& plan);
     void renderBatched(const std::vector<BandPlan>& plans);

@@ -3,6 +3,7 @@
 #include "gel/GelRenderPlan.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/State.h"
+#include "platform/gfx/TriMesh.h"
 
 #include <algorithm>
 #include <glm/common.hpp>
@@ -135,14 +136,13 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
     }
     gl::setScissor(gl::ScissorState{});
     {
+        // Every band's shapes in one draw: they lie inside the band's region, and regions of
+        // one layer do not meet. The triangles are those the single draws would make.
         gl::ScopedFramebuffer target(image);
-        // The scissor moves from band to band without being switched off in between: each
-        // switch would make the driver set up the following draw anew.
-        gl::ScopedScissor regions(gl::state().scissor);
-        for (size_t i : layer) {
-            gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
-            drawBandShapes(mBands[i], plans[i]);
-        }
+        TriMesh shapes;
+        for (size_t i : layer)
+            appendBandShapes(shapes, mBands[i], plans[i]);
+        gl::draw(shapes);
     }
     std::vector<std::vector<BandWarp>> warps;
     warps.reserve(layer.size());
@@ -237,6 +237,33 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
         // Every schedule has pairs of passes: bands that are done rest where all others end.
         std::swap(image, scratch);
     }
+}
+
+namespace {
+
+// A quad as drawSolidRect's strip makes it (upper left, upper right, lower left, lower right).
+void appendSolidRect(TriMesh& mesh, const Rectf& r, const ColorA& c) {
+    const auto at = uint32_t(mesh.getNumVertices());
+    for (glm::vec2 p : {r.getUpperLeft(), r.getUpperRight(), r.getLowerLeft(), r.getLowerRight()}) {
+        mesh.appendPosition(p);
+        mesh.appendColorRgba(c);
+    }
+    mesh.appendTriangle(at, at + 1, at + 2);
+    mesh.appendTriangle(at + 2, at + 1, at + 3);
+}
+
+} // namespace
+
+void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const {
+    const float f = faintFactor();
+    appendSmear(mesh, band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
+                ColorA::gray(f * band.mSmearAboveBrightness[1]));
+    appendSmear(mesh, band.mRect, +1, band.mSmearBelow, ColorA::gray(f * band.mSmearBelowBrightness[0]),
+                ColorA::gray(f * band.mSmearBelowBrightness[1]));
+    const ColorA core = ColorA::gray(f * band.mBrightness);
+    appendSolidRect(mesh, band.mRect, core);
+    for (const Rectf& r : plan.mFlames)
+        appendSolidRect(mesh, r, core);
 }
 
 Rectf GelRender::unitSquarePart(const PixelBox& box) const {

@@ -198,7 +198,8 @@ TEST_F(GelRenderRecording, MissingProgramsFallBack) {
 }
 
 TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
-    Band b = plainBand(); // 30 points wide: 15 columns
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
+    Band b = plainBand();                             // 30 points wide: 15 columns
     b.mFlameHeight = 12;
     b.mRandSeed = 4321;
     renderOne(b);
@@ -219,6 +220,7 @@ TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
 }
 
 TEST_F(GelRenderRecording, SmearsOnlyWithPositiveLength) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
     Band b = plainBand();
     b.mSmearAbove = 10;
     b.mSmearAboveBrightness = {0.8f, 0.2f};
@@ -246,6 +248,7 @@ TEST_F(GelRenderRecording, SmearsOnlyWithPositiveLength) {
 }
 
 TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
     Band b = plainBand();
     b.mBrightness = 0.8f;
     renderOne(b);
@@ -264,6 +267,45 @@ TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
     mRec.reset();
     mRender.render();
     EXPECT_TRUE(quadPrograms().empty());
+}
+
+TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
+    // Two bands far apart share a layer: their smears, cores and flames are one mesh of the
+    // very quads the per-band schedule draws one by one.
+    Band a = plainBand();
+    a.mRect = Rectf(5, 10, 25, 14);
+    a.mSmearAbove = 4, a.mSmearAboveBrightness = {0.8f, 0.2f};
+    a.mFlameHeight = 3, a.mRandSeed = 9;
+    Band b = plainBand();
+    b.mRect = Rectf(60, 50, 90, 55);
+    b.mSmearBelow = 6, b.mSmearBelowBrightness = {0.6f, 0.1f};
+    mRender.mBands = {a, b};
+    mRender.mPipeline = GelRender::Pipeline::PerBand;
+    mRec.reset();
+    mRender.render();
+    std::vector<glm::vec2> corners;
+    for (const gl::DrawRecord& r : mRec.records()) {
+        if (r.isClear)
+            continue;
+        if (r.kind() == PrimitiveKind::SolidRect) {
+            const Rectf& q = r.primitive.rect;
+            for (glm::vec2 p : {q.getUpperLeft(), q.getUpperRight(), q.getLowerLeft(), q.getLowerRight()})
+                corners.push_back(p);
+        } else if (r.kind() == PrimitiveKind::Mesh) {
+            for (glm::vec2 p : r.mesh->getPositions())
+                corners.push_back(p);
+        }
+    }
+    mRender.mPipeline = GelRender::Pipeline::Batched;
+    mRec.reset();
+    mRender.render();
+    const auto meshes = mRec.recordsOf(PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(mRec.count(PrimitiveKind::SolidRect), 0u);
+    EXPECT_EQ(meshes[0].framebuffer, mRender.mBandFbo.get());
+    EXPECT_FALSE(meshes[0].scissor.enabled);
+    EXPECT_EQ(meshes[0].mesh->getPositions(), corners);
+    EXPECT_EQ(mRec.count(PrimitiveKind::Texture), 2u); // each band added under its own region
 }
 
 TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
@@ -316,9 +358,9 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         EXPECT_FALSE(records.back().scissor.enabled);
         for (size_t i = 1; i + 1 < records.size(); ++i) {
             const gl::ScissorState& s = records[i].scissor;
-            // Batched layers clear their two band targets whole, and run blur passes over
-            // the bands' parts of the target instead of under a scissor.
-            if (pipeline == GelRender::Pipeline::Batched && records[i].isClear)
+            // Batched layers draw their bands' shapes, which lie inside the bands' regions, and
+            // run blur passes over the bands' parts of the target, without a scissor.
+            if (pipeline == GelRender::Pipeline::Batched && records[i].kind() == PrimitiveKind::Mesh)
                 continue;
             if (pipeline == GelRender::Pipeline::Batched && !records[i].primitive.points.empty()) {
                 for (glm::vec2 corner : records[i].primitive.points) {

@@ -143,7 +143,8 @@ TEST(GelRenderRegion, PassBoxesGrowByEachPassUpToTheRegion) {
     for (size_t i = 1; i < r->mPassBoxes.size(); ++i) {
         const PixelBox& a = r->mPassBoxes[i - 1];
         const PixelBox& c = r->mPassBoxes[i];
-        EXPECT_TRUE(c.mMin.x <= a.mMin.x && c.mMin.y <= a.mMin.y && c.mMax.x >= a.mMax.x && c.mMax.y >= a.mMax.y)
+        EXPECT_TRUE(c.mMin.x <= a.mMin.x && c.mMin.y <= a.mMin.y && c.mMax.x >= a.mMax.x &&
+                    c.mMax.y >= a.mMax.y)
             << i;
         EXPECT_NE(a, c) << i;
     }
