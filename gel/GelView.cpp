@@ -36,8 +36,17 @@ void GelView::setup(std::shared_ptr<Gel> gel) {
 }
 
 void GelView::setGel(std::shared_ptr<Gel> gel) {
+    if (mHoverGelDetailView) {
+        mHoverGelDetailView->close();
+        mHoverGelDetailView.reset();
+    }
+    closeLoupes();
     mSelection->clear();
     selectMicrotube(-1);
+    if (mSampleView) {
+        mSampleView->close();
+        mSampleView.reset();
+    }
     const bool hadGel = mGel != nullptr;
     const glm::vec2 oldCenter = mFrame.getCenter();
     mGel = std::move(gel);
@@ -102,9 +111,6 @@ void GelView::gelDidChange() {
     refreshAfterBandChange();
 }
 
-// Loupes do not exist yet; the sample views that will call this are still to come.
-void GelView::updateGelDetailViewContent(std::shared_ptr<SampleView>) {}
-
 void GelView::samplesChanged() {
     if (mGel)
         mGel->syncBandsToSamples();
@@ -112,6 +118,8 @@ void GelView::samplesChanged() {
 }
 
 void GelView::refreshAfterBandChange() {
+    updateLoupes();
+    updateHoverGelDetailView();
     renderGel();
 }
 
@@ -165,7 +173,17 @@ void GelView::enableGelRender(bool on) {
 void GelView::selectMicrotube(int lane) {
     if (!mGel || lane < 0 || lane >= mGel->mNumLanes)
         lane = -1;
+    // Callers (tick among them) select the lane they already have: rebuilding its view then
+    // would restart its molecules every frame.
+    if (lane == mSelectedMicrotube)
+        return;
     mSelectedMicrotube = lane;
+    if (mSampleView) {
+        mSampleView->close();
+        mSampleView.reset();
+    }
+    if (lane != -1)
+        openSampleView();
 }
 
 void GelView::toggleSettingsView() {
@@ -176,6 +194,7 @@ void GelView::toggleSettingsView() {
 
 void GelView::enableLoupeOnHover(bool on) {
     mLoupeOnHover = on;
+    updateHoverGelDetailView();
 }
 
 bool GelView::isHoverLoupeWanted() const {
@@ -236,9 +255,20 @@ int GelView::solveBasePairForY(int y, Sample sample, int frag, int lane, int mul
 
 void GelView::tick(float /*dt*/) {
     // The gel's time moves only through Gel::setTime; ticks never advance it.
-    // The selected fragment's lane becomes the selected lane, so a fragment selected elsewhere
+    if (mCollection && !mCollection->mKeyboardFocusView) {
+        std::shared_ptr<SampleView> newest;
+        while (!mLoupes.empty() && !(newest = mLoupes.back().lock()))
+            mLoupes.pop_back();
+        if (newest) {
+            mCollection->setKeyboardFocusView(newest);
+            mCollection->moveViewToTop(newest);
+        } else if (mSampleView) {
+            mCollection->setKeyboardFocusView(mSampleView);
+        }
+    }
+    // The selected fragment's lane becomes the selected lane, so a fragment selected in a loupe
     // or moved to another lane brings its lane along.
-    if (mSelection->mSample)
+    if (mSelection->mSample && (!mSampleView || mSampleView->mSample != mSelection->mSample))
         selectMicrotube(mGel ? mGel->getLaneForSample(mSelection->mSample) : -1);
     if (mCollection && !mCollection->mRolloverView)
         mRollover->clear();

@@ -6,6 +6,7 @@
 #include "model/Sample.h"
 #include "model/SampleFragRef.h"
 #include "sample/GelViewHost.h"
+#include "sample/SampleView.h"
 #include "ui/View.h"
 
 #include <filesystem>
@@ -27,6 +28,10 @@ class Texture2d;
 // wells and the focus frames of the selected and hovered fragment, plus the gel settings
 // button. Its bounds are the gel's own space, (0, 0) to the gel's size; its frame is where that
 // sits in the window. Every edit of a sample or of the gel ends in one of its refresh calls.
+// The seed of a loupe's molecules at bounds-space point p of a gel at time t, so the same point at
+// the same time always shows the same molecules. Saturates for any time or point.
+uint32_t loupeSeed(float time, glm::vec2 p);
+
 class GelView : public View, public GelViewHost {
 public:
     // The gesture chosen at the last press; values as stored.
@@ -45,6 +50,14 @@ public:
     Band mDragBand;
     int mDragTempLane = -1;
     std::shared_ptr<gl::Texture2d> mMicrotubeIcon;
+    // The selected lane's sample view, a child of this view.
+    std::shared_ptr<SampleView> mSampleView;
+    std::shared_ptr<SampleView> mHoverGelDetailView;
+    // The loupe made by the current Command-press; the press's drags go to it.
+    std::shared_ptr<SampleView> mDragLoupe;
+    // Pinned loupes in creation order. The collection owns them (children of this view);
+    // expired entries are dropped lazily.
+    std::vector<std::weak_ptr<SampleView>> mLoupes;
     // Shared with every view that shows a fragment, so a selection or hover shows everywhere.
     std::shared_ptr<SampleFragRef> mSelection = std::make_shared<SampleFragRef>();
     std::shared_ptr<SampleFragRef> mRollover = std::make_shared<SampleFragRef>();
@@ -106,6 +119,34 @@ public:
     // the press, when configured), loupe-on-hover is on or Command is held, and the gel has
     // lanes.
     bool isHoverLoupeWanted() const;
+
+    // Loupes (GelViewLoupes.cpp). Points are in bounds space.
+    // A new pinned loupe at p, with the keyboard focus; null without a gel.
+    std::shared_ptr<SampleView> addLoupe(glm::vec2 p);
+    // Shows, moves and re-samples the hover loupe, or closes it when it is not wanted.
+    void updateHoverGelDetailView();
+    // Re-samples every live pinned loupe at its point.
+    void updateLoupes();
+    void closeLoupes();
+    // A new loupe view, a child of this view.
+    std::shared_ptr<SampleView> openGelDetailView();
+    // Points a loupe (null: a new one) at p; force re-samples even when nothing moved, move
+    // puts the loupe one loupe width right of p.
+    std::shared_ptr<SampleView> updateGelDetailView(std::shared_ptr<SampleView> view, glm::vec2 p, bool force,
+                                                    bool move);
+    // What lies at p: one fragment per band there, weighted by the band's brightness at p and
+    // reduced to the band's multimer; degraded pieces get their length at p in the filter.
+    std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const;
+    // Opens the selected lane's sample view beside the gel (or raises the one that is open).
+    void openSampleView();
+
+    void mouseDown(MouseEvent event) override;
+    void mouseUp(MouseEvent event) override;
+    void mouseMove(MouseEvent event) override;
+    void mouseDrag(MouseEvent event) override;
+    // Pressing or releasing Command shows or hides the hover loupe at once.
+    void keyDown(KeyEvent event) override;
+    void keyUp(KeyEvent event) override;
 
     // The lane under a point of the parent space; -1 outside the frame or without lanes.
     int pickLane(glm::vec2 parentPoint) const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -71,13 +72,23 @@ template <typename T> T convertOrThrow(std::string_view text, const char* typeNa
 } // namespace
 
 std::string formatReal(double v) {
+    return formatReal(v, 17);
+}
+
+std::string formatReal(double v, int significantDigits) {
     if (std::isnan(v))
         return "nan";
     if (std::isinf(v))
         return v < 0 ? "-inf" : "inf";
+    // More than 17 digits adds nothing to a double's round trip and would outgrow the buffer.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general,
+                             std::clamp(significantDigits, 1, 17));
     return std::string(buf, res.ptr);
+}
+
+std::string formatFloat(float v) {
+    return formatReal(double(v), 9);
 }
 
 std::string formatInt(std::int64_t v) {

@@ -12,6 +12,10 @@ namespace velmor {
 // printf's "%.17g" of the value: 17 significant digits, trailing zeros dropped ("70", "0.1" held
 // as a float gives "0.10000000149011612"). Non-finite values give "nan", "inf" or "-inf".
 std::string formatReal(double v);
+// printf's "%.Ng" of the value, N = significantDigits clamped to 1 .. 17; same non-finite texts.
+std::string formatReal(double v, int significantDigits);
+// printf's "%.9g" of a float: whole numbers have no decimal point ("1200", "174.600006").
+std::string formatFloat(float v);
 std::string formatInt(std::int64_t v);
 std::string formatUInt(std::uint64_t v);
 

@@ -214,13 +214,14 @@ TEST_F(GelViewTest, TickSelectsTheSelectedFragmentsLane) {
     *mView->mSelection = SampleFragRef(b, 0);
     mView->tick(0.1f);
     EXPECT_EQ(mView->mSelectedMicrotube, 5);
-    // The fragment's sample moves to another lane: the selection follows it.
-    mView->setSample(5, nullptr);
-    mView->setSample(3, b);
+    // The fragment moves into another lane's sample (a band drag): the selection follows it.
+    auto c = dnaSample({2000});
+    mView->setSample(3, c);
+    *mView->mSelection = SampleFragRef(c, 0);
     mView->tick(0.1f);
     EXPECT_EQ(mView->mSelectedMicrotube, 3);
     // A sample in no lane selects none.
-    mView->setSample(3, nullptr);
+    *mView->mSelection = SampleFragRef(dnaSample({2000}), 0);
     mView->tick(0.1f);
     EXPECT_EQ(mView->mSelectedMicrotube, -1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <locale>
 
@@ -112,4 +113,44 @@ TEST(NumberText, IgnoresTheProcessLocale) {
     EXPECT_TRUE(parseNumber("1234.5", f));
     EXPECT_EQ(f, 1234.5f);
     std::locale::global(old);
+}
+
+TEST(NumberText, FormatsFloatsLikePrintfNineDigits) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1200.f, "1200"},
+        {174.6f, "174.600006"},
+        {0.1f, "0.100000001"},
+        {14000.f, "14000"},
+        {123456789.f, "123456792"},
+        {1234567890.f, "1.23456794e+09"},
+        {-3.5f, "-3.5"},
+        {0.f, "0"},
+        {1e-5f, "9.99999975e-06"},
+        {NAN, "nan"},
+        {-INFINITY, "-inf"},
+        {INFINITY, "inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFloat(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, FloatTextMatchesCLocalePrintfAcrossMagnitudes) {
+    // The same value through the C library, which runs in the "C" locale in tests.
+    for (float v = 1e-7f; v < 1e12f; v *= 1.37f) {
+        for (float s : {v, -v}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.9g", double(s));
+            EXPECT_EQ(formatFloat(s), buf);
+        }
+    }
+}
+
+TEST(NumberText, RealPrecisionIsClampedToOneToSeventeenDigits) {
+    EXPECT_EQ(formatReal(1234.5678, 3), "1.23e+03");
+    EXPECT_EQ(formatReal(1234.5678, 0), "1e+03");
+    EXPECT_EQ(formatReal(0.1, 40), formatReal(0.1));
 }
