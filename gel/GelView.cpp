@@ -141,13 +141,30 @@ void GelView::setupGelRender() {
 }
 
 void GelView::renderGel() {
+    mGelImageStale = true;
+}
+
+void GelView::updateGelImage() {
     if (!mGelRender || !mGel)
         return;
-    if (&mGelRender->mBands != &mGel->mBands)
-        mGelRender->mBands = mGel->mBands;
-    mGelRender->mGlobalWarp = mGel->getRenderGlobalWarp();
-    mGelRender->mIsDirty = true;
-    mGelRender->render();
+    if (mGelImageStale) {
+        mGelRender->setInput(mGel->mBands, mGel->getRenderGlobalWarp());
+        mGelImageStale = false;
+    }
+    // Also set by a reloaded shader or render tuning.
+    if (mGelRender->mIsDirty)
+        mGelRender->render();
+}
+
+void GelView::setRenderFiles(FileWatch* watch, std::filesystem::path folder) {
+    mRenderWatch = watch;
+    mRenderFolder = std::move(folder);
+    watchRenderFiles();
+}
+
+void GelView::watchRenderFiles() {
+    if (mGelRender && mRenderWatch)
+        mGelRender->registerFiles(*mRenderWatch, mRenderFolder);
 }
 
 void GelView::enableGelRender(bool on) {
@@ -158,6 +175,7 @@ void GelView::enableGelRender(bool on) {
         return;
     }
     mGelRender = std::make_shared<GelRender>();
+    watchRenderFiles();
     setupGelRender();
     renderGel();
 }
@@ -282,9 +300,6 @@ void GelView::tick(float /*dt*/) {
         selectMicrotube(mGel ? mGel->getLaneForSample(mSelection->mSample) : -1);
     if (mCollection && !mCollection->mRolloverView)
         mRollover->clear();
-    // A reloaded shader or render tuning only marks the renderer dirty.
-    if (mGelRender && mGelRender->mIsDirty)
-        mGelRender->render();
 }
 
 } // namespace velmor
