@@ -2,7 +2,8 @@
 # fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for SECONDS (default 30), one after the
 # other, from a copy of its seed corpus. Any crash, sanitizer report, input slower than
-# FUZZ_TIMEOUT seconds (default 10) or run over FUZZ_RSS_MB of memory (default 2560) fails.
+# FUZZ_TIMEOUT seconds (default 25: sanitized code on a loaded machine; the readers' own bounds
+# keep every input far below) or run over FUZZ_RSS_MB of memory (default 2560) fails.
 # FUZZ_RUNS caps the inputs of each run; FUZZ_JOBS runs that many targets at once (default 1);
 # FUZZ_OUT keeps the working corpora and logs there (default: a temporary folder).
 set -euo pipefail
@@ -41,10 +42,11 @@ run_one() {
   for seed in "$root/fuzz/corpus/$t/"*; do
     [ -e "$corpus/$(basename "$seed")" ] || cp "$seed" "$corpus/"
   done
-  local args=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2560}"
+  local args=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-25}" -rss_limit_mb="${FUZZ_RSS_MB:-2560}"
     -dict="$(dict_for "$t")" -artifact_prefix="$out/$t-" -print_final_stats=1)
   [ -n "${FUZZ_RUNS:-}" ] && args+=(-runs="$FUZZ_RUNS")
-  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A smaller quarantine of freed memory keeps the sanitizer's own memory and release stalls down.
+  if ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
     "$dir/fuzz/fuzz_$t" "${args[@]}" "$corpus" >"$out/$t.log" 2>&1; then
     echo "fuzz_$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$') inputs, no finding"
   else

@@ -119,7 +119,9 @@ void writeFileAtomically(const fs::path& requested, std::string_view data) {
         if (!S_ISREG(st.st_mode))
             fail("not a regular file:", path);
         // Root may write anything, but a file marked read-only is refused all the same.
-        if (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+        if (::access(path.c_str(), W_OK) != 0)
+            fail("cannot write", path, errno);
+        if ((st.st_mode & 0222) == 0)
             fail("cannot write", path, EACCES);
     } else if (errno != ENOENT) {
         fail("cannot write", path, errno);

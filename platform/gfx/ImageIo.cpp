@@ -92,6 +92,13 @@ bool pngReadHeader(PngReader& r, PngInfo& out) {
     png_set_read_fn(r.png, &r, pngRead);
     // The sizes are checked by the caller, which reports them.
     png_set_user_limits(r.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // libpng allocates (and clears) a chunk's declared length before reading it, so a few bytes
+    // could cost hundreds of megabytes: no chunk may be longer than the data, and the chunks
+    // whose contents we never use are skipped unread.
+    png_set_chunk_malloc_max(r.png, std::max<size_t>(r.size, 1024));
+    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0tIME\0pHYs\0oFFs\0pCAL\0sCAL\0"
+                                      "sRGB\0gAMA\0cHRM\0sBIT\0hIST\0bKGD";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
     png_read_info(r.png, r.info);
     out.width = png_get_image_width(r.png, r.info);
     out.height = png_get_image_height(r.png, r.info);

@@ -262,6 +262,13 @@ TEST(ImageIo, HostileFilesAreRefusedWithOneMessage) {
             manyScans.push_back({1, {comp, 0, 0, 0}, k, k, 0, 0});
     std::vector<uint8_t> scans = encodeJpeg(picture(16, 16, false), 90, false, manyScans);
 
+    // Found by fuzzing: libpng allocated and cleared a chunk's declared length before reading it.
+    const std::vector<uint8_t> zTxtClaim = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x01, 0xd1, 0x08, 0x06, 0x00, 0x00, 0x00, 0x11, 0xff, 0x5b,
+        0x72, 0x00, 0x00, 0x00, 0x06, 0x62, 0x4b, 0x47, 0x44, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0xa0,
+        0xbc, 0xa7, 0x93, 0x10, 0x00, 0x07, 0xce, 0x7a, 0x54, 0x58, 0x74, 0x49, 0x44, 0x41, 0x54};
+
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -279,6 +286,7 @@ TEST(ImageIo, HostileFilesAreRefusedWithOneMessage) {
         {"GIF whose data runs out", cut(bigGif, 200), "image decoding failed"},
         {"GIF with no frame", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, "no image"},
         {"PNG with an empty IDAT", pngWithData(4, 4, {}), "image decoding failed"},
+        {"63-byte PNG with a zTXt chunk claiming 256 MB", zTxtClaim, "data ends early"},
         {"PNG of 16384 x 4096 in a few bytes", pngWithData(16384, 4096, {0x78, 0x9C}), "cannot be in"},
         {"unknown format", {'G', 'I', 'F', '8', '8', 'a', 1, 0}, "unknown image type"},
     };
@@ -309,4 +317,21 @@ TEST(ImageIo, JpegWithoutItsHuffmanTablesIsSafe) {
             EXPECT_NE(std::string(e.what()).find("image decoding failed"), std::string::npos) << e.what();
         }
     }
+}
+
+// Chunks whose contents the picture does not need are skipped, even when they are broken.
+TEST(ImageIo, PngChunksWeDoNotUseAreSkipped) {
+    Surface8u src = picture(6, 5, true);
+    std::vector<uint8_t> plain = png(src);
+    // After the signature and IHDR (8 + 25 bytes): text, a broken compressed text and a profile.
+    std::vector<uint8_t> bytes(plain.begin(), plain.begin() + 33);
+    std::vector<uint8_t> text(3000, 'a');
+    text[7] = 0;
+    for (const auto& chunk : {pngChunk("tEXt", text), pngChunk("zTXt", {'k', 0, 0, 1, 2, 3}),
+                              pngChunk("iCCP", {'p', 0, 0, 9, 9, 9, 9})})
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.insert(bytes.end(), plain.begin() + 33, plain.end());
+    Surface8u s = loadImage(bytes.data(), bytes.size());
+    ASSERT_EQ(s.getSize(), src.getSize());
+    EXPECT_TRUE(std::equal(s.getData(), s.getData() + s.getRowBytes() * 5, src.getData()));
 }
