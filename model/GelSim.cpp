@@ -1,19 +1,16 @@
 #include "model/GelSim.h"
 
+#include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace velmor::GelSim {
 
 namespace {
-
-// NaN counts as 0: a mass read from a file must not turn a band's brightness into NaN.
-float clamp01(float x) {
-    return x > 0.f ? (x < 1.f ? x : 1.f) : 0.f;
-}
 
 // Degradation outside 0..2 (only reachable from a file) would take square roots and powers
 // of negative numbers; its limits give the same bands as the ends of the range.
@@ -67,7 +64,7 @@ Band dyeBand(int lane, int frag, int k, float mass, const Context& ctx, Rectf we
     b.mAspectRatio = 1.f;
     b.mColor = Dye::kColors[k];
     b.mFocusColor = Dye::kColors[k] * 0.5f;
-    b.mBrightness = std::pow(clamp01(mass / kTuning.mSampleMassHigh), 0.75f);
+    b.mBrightness = std::pow(clamp01NanToZero(mass / kTuning.mSampleMassHigh), 0.75f);
     b.mBlur = blurFor(ctx, ctx.mTime * kDyeDiffusion);
     return calcBandGeometry(ctx, b, well, kTuning.mWellToDyeHeightScale);
 }
@@ -77,6 +74,32 @@ Band dyeBand(int lane, int frag, int k, float mass, const Context& ctx, Rectf we
 void calcDegradeAsFrac(float degrade, float& lo, float& hi) {
     lo = std::min(degrade, 1.f);
     hi = degrade > 1.f ? std::min(degrade - 1.f, 1.f) : 0.f;
+}
+
+size_t countBands(const Sample& sample) {
+    size_t n = 0;
+    for (const Sample::Fragment& f : sample.mFragments) {
+        if (f.mDye < 0) {
+            // Mirrors fragToBands: no positive sum gives the monomer alone.
+            const std::vector<float>& weights = f.mAggregate.mWeights;
+            float sum = 0.f;
+            for (float w : weights)
+                sum += w;
+            if (weights.empty() || sum == 0.f)
+                n += 1;
+            else
+                n += size_t(std::count_if(weights.begin(), weights.end(), [](float w) { return w > 0.f; }));
+        } else if (Dye::isValid(f.mDye) && f.mMass > 0.f) {
+            n += 1;
+        }
+    }
+    return n;
+}
+
+void checkFileBands(size_t bands) {
+    if (bands > kMaxFileBands)
+        throw ExcNonConvertible("the file makes " + std::to_string(bands) + " bands, more than " +
+                                std::to_string(kMaxFileBands));
 }
 
 std::vector<Band> fragToBands(const Sample& sample, int frag, Rectf well, int lane, Context ctx) {
@@ -124,7 +147,7 @@ Band fragAggregateToBand(int lane, int frag, const Sample::Fragment& f, int mult
     b.mColor = Color::white();
 
     // The intact share lights the body and the upper smear, the degraded share the lower one.
-    const float m = clamp01(b.mMass / massHigh);
+    const float m = clamp01NanToZero(b.mMass / massHigh);
     const float d = degrade * 0.5f;
     const float a = std::pow((1.f - std::sqrt(d)) * m, 0.75f);
     b.mBrightness = std::sqrt((1.f - d) * a);

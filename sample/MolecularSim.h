@@ -1,14 +1,139 @@
 #pragma once
 
+#include "model/Sample.h"
+#include "model/SampleFragRef.h"
+#include "platform/core/Color.h"
+#include "platform/core/Rand.h"
+#include "platform/core/Rect.h"
+#include "platform/gfx/TriMesh.h"
 #include "sample/MolecularSimTuning.h"
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace velmor {
 
-// The molecule animation of a sample view.
+// How long the pieces of a sample's fragments are at one point of the gel: a loupe's molecules
+// are cut to these lengths.
+struct DegradeFilter {
+    std::map<int, int> mFragToBases; // fragment index in the handed-over sample -> bp
+
+    bool operator==(const DegradeFilter&) const = default;
+};
+
+// The molecule animation of a sample view: a population of drifting molecules, spawned and culled
+// per fragment in proportion to its mass and multimer weights. Loupes run it frozen (mTimeScale 0).
+// Drawing and picking live in MoleculeDraw.cpp.
 class MolecularSim {
 public:
     // Its constants; loaded from "molecular-sim.json", read directly by the animation.
     static MolecularSimTuning gTuning;
+
+    // Most members one molecule may have; weights from files can ask for hundreds.
+    static constexpr int kMaxMembers = 64;
+
+    // The sim's view of one fragment, rebuilt by setSample.
+    struct Frag {
+        float mTargetPop = 20.f; // molecules before area scaling
+        bool mIsDye = false;     // dye entries never have molecules
+        glm::vec2 mSize{1, 1};   // half axes of a monomer
+        float mDegradeHi = 0.f;  // longest visible length fraction
+        float mDegradeLo = 0.f;  // shortest visible length fraction
+        Color mColor{0, 0, 0};
+        std::vector<float> mAggregate; // index k weights the (k+1)-mer
+        float mAggregateSum = 0.f;
+    };
+
+    // One molecule.
+    struct Part {
+        // One member of a multimer: offset in member diameters from the centre, own rotation.
+        struct Multi {
+            glm::vec2 mLoc{0, 0};
+            float mAngle = 0.f;
+        };
+
+        int mFrag = -1; // -1 once its fragment was deleted
+        glm::vec2 mLoc{0, 0};
+        glm::vec2 mVel{0, 0};
+        glm::vec2 mSize{0, 0}; // half axes, easing toward the fragment's
+        float mAngle = 0.f;
+        float mAngleVel = 0.f;
+        Color mColor{0, 0, 0};
+        float mAge = 0.f;
+        float mFade = 0.f;
+        bool mAlive = true;
+        float mLengthRand = 0.f; // fixed at birth: place between the shortest and longest length
+        float mLength = 1.f;     // visible length fraction
+        std::vector<Multi> mMulti;
+
+        // translate(mLoc) * rotate(mAngle).
+        glm::mat4 getRootTransform() const;
+        // Maps the unit circle onto member k's ellipse in bounds space (picking sizes).
+        glm::mat4 getTransform(int member) const;
+        // All members, in the part's own frame, grown by inflate on every side.
+        TriMeshRef makeMesh(ColorA color, float inflate) const;
+        // Appends one member's (possibly cut) outline to mesh; rand is not used.
+        void makeMesh_slice(const TriMeshRef& mesh, glm::vec2 size, float inflate, ColorA color,
+                            Rand& rand) const;
+    };
+
+    std::shared_ptr<Sample> mSample;
+    Rectf mBounds;
+    Rand mRand; // spawning, culling, jitter; seeded with mRandSeed in the constructor
+    std::vector<Frag> mFrags;
+    std::vector<Part> mParts; // in drawing order
+    float mAreaScale = 1.f;
+    float mPopulationScale = 1.f;
+    float mTimeScale = 1.f;
+    uint32_t mRandSeed = 0; // seed of the per-tick population generator
+    DegradeFilter mDegradeFilter;
+
+    MolecularSim();
+
+    void setBounds(const Rectf& bounds);
+    // Adopts the sample and the filter (null empties it, the sim's own is kept, any other copied)
+    // and rebuilds mFrags; a null sample keeps mFrags.
+    void setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter);
+    void tick(bool bulletTime);
+    // A new molecule of fragment frag; not added.
+    Part randomPart(int frag);
+    // 100 ticks, then live parts fully shown and dead ones hidden.
+    void preroll();
+    // Removes fragment frag from the sim and the sample (the last takes its place); its molecules
+    // become orphans and fade out.
+    void deleteFragment(int frag);
+
+    // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
+    TriMeshRef makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
+                                 const std::shared_ptr<SampleFragRef>& rollover) const;
+    // The same mesh written over into, whose storage is reused.
+    void makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
+                           const std::shared_ptr<SampleFragRef>& rollover, TriMesh& into) const;
+    // Draws that mesh in one call; the mesh's storage is kept for the next frame.
+    void draw(const std::shared_ptr<SampleFragRef>& selection,
+              const std::shared_ptr<SampleFragRef>& rollover) const;
+    // Index in mParts of the topmost molecule under p (bounds space), -1 for none.
+    int pickPart(glm::vec2 p) const;
+    // That molecule's mFrag (-1 for an orphan), -1 for none.
+    int pickFragment(glm::vec2 p) const;
+    // The background tinted by the sample's dyes; style 0 plain, 1 hovered, 2 pressed.
+    Color getBackgroundColor(int style) const;
+    void drawBackground(int style) const;
+    // The part of frag with the largest fade above 0 (first on ties), or null.
+    const Part* getRepresentativeOfFrag(int frag) const;
+    // Draws that part centred at pos with its current rotation; nothing when there is none.
+    void drawRepresentativeOfFrag(int frag, glm::vec2 pos) const;
+
+private:
+    bool isFragIndex(int i) const { return i >= 0 && i < int(mFrags.size()); }
+
+    // A fresh frame mesh every frame would hand hundreds of kilobytes back to the system and
+    // fault them in again at the next frame.
+    mutable TriMesh mFrameMesh;
 };
 
 } // namespace velmor

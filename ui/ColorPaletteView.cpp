@@ -17,8 +17,7 @@ Color ColorPaletteView::Palette::getRandomColor(Rand* gen) const {
     if (mColors.empty())
         return Color::black();
     Rand& rand = gen ? *gen : Rand::sBase;
-    uint64_t r = uint64_t(int64_t(int32_t(rand.nextUint())));
-    return mColors[size_t(r % mColors.size())];
+    return mColors[size_t(Rand::signExtendedMod(rand.nextUint(), mColors.size()))];
 }
 
 int ColorPaletteView::Palette::nearestIndex(const Color& c) const {

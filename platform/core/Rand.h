@@ -18,11 +18,18 @@ public:
 
     // One generator output.
     uint32_t nextUint() { return uint32_t(mGen()); }
-    // One output times 2^-32: in [0, 1], and exactly 1 only for an output of 0xFFFFFFFF
-    // (the single-precision conversion rounds it up).
+    // One output times 2^-32: in [0, 1]. Exactly 1 for every output from 0xFFFFFF80 up: the
+    // single-precision conversion rounds those to 2^32.
     float nextFloat() { return float(nextUint()) * 0x1p-32f; }
     float nextFloat(float max) { return nextFloat() * max; }
     float nextFloat(float lo, float hi) { return lo + (hi - lo) * nextFloat(); }
+
+    // u read as a signed 32-bit value, widened with its sign to 64 bits, read as unsigned, mod
+    // count (non-zero). How a random index into a list is picked; differs from u % count only
+    // when count does not divide 2^32 * (2^32 - 1) (7, 9, 11, 13, 14, ...).
+    static constexpr uint64_t signExtendedMod(uint32_t u, uint64_t count) {
+        return uint64_t(int64_t(int32_t(u))) % count;
+    }
 
     // The shared generator; the program never seeds it.
     static Rand sBase;

@@ -29,15 +29,8 @@ inline std::time_t gClockNow = 1000;
 class ClockedApp : public VelmorApp {
 public:
     ClockedApp() {
-        mFileWatch = FileWatch([] { return gClockNow; }, &modTime);
+        mFileWatch = FileWatch([] { return gClockNow; }, &FileWatch::statFile);
         mFileWatch.setInterval(1.f);
-    }
-
-    static std::optional<std::time_t> modTime(const FileWatch::Path& p) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0)
-            return std::nullopt;
-        return st.st_mtime;
     }
 };
 

@@ -1,0 +1,328 @@
+#include "sample/MolecularSim.h"
+
+#include "model/GelSim.h"
+#include "model/GelSimTuning.h"
+#include "platform/core/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace velmor {
+
+namespace {
+
+constexpr float kTwoPiF = 2.f * std::numbers::pi_v<float>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// a / b for a tuning divisor: a non-positive or non-finite b counts as "a is at the top".
+float fractionOf(float a, float b) {
+    if (b > 0.f && std::isfinite(b))
+        return a / b;
+    return a > 0.f ? 1.f : 0.f;
+}
+
+float radiusForBases(float bases) {
+    const MolecularSimTuning& t = MolecularSim::gTuning;
+    return t.RadiusMin +
+           (t.RadiusMax - t.RadiusMin) * fractionOf(bases, float(GelSim::kTuning.mBaseCountHigh));
+}
+
+// Index of the largest weight, the first one strictly above all earlier ones; 0 when none is positive.
+int largestWeightIndex(const std::vector<float>& w) {
+    int best = 0;
+    float bestWeight = 0.f;
+    for (size_t j = 0; j < w.size(); ++j) {
+        if (w[j] > bestWeight) {
+            best = int(j);
+            bestWeight = w[j];
+        }
+    }
+    return best;
+}
+
+void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index) {
+    const MolecularSimTuning& T = MolecularSim::gTuning;
+
+    float massFrac = fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh);
+    massFrac = massFrac > 0.f ? std::min(massFrac, 1.f) : 0.f; // NaN counts as 0
+    F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
+    if (!std::isfinite(F.mTargetPop))
+        F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
+
+    F.mAggregate = f.mAggregate.mWeights;
+    F.mAggregateSum = 0.f;
+    for (float w : F.mAggregate)
+        F.mAggregateSum += w;
+    F.mColor = f.mColor;
+
+    // An ellipse of the same area as the circle of radius R.
+    float R = radiusForBases(float(f.mBases));
+    float a = f.mAspectRatio > 0.f && std::isfinite(f.mAspectRatio) ? f.mAspectRatio : 1.f;
+    float q2 = R * R / a;
+    float q = q2 == 0.f ? 0.f : std::sqrt(q2);
+    F.mSize = glm::vec2(q * a, q);
+
+    float lo = 0.f, hi = 0.f;
+    GelSim::calcDegradeAsFrac(std::isnan(f.mDegrade) ? 0.f : f.mDegrade, lo, hi);
+    F.mDegradeHi = 1.f - hi;
+    F.mDegradeLo = 1.f - lo;
+
+    // Without a positive radius there is nothing to scale lengths against.
+    if (R > 0.f && std::isfinite(R)) {
+        auto it = filter.mFragToBases.find(index);
+        if (it != filter.mFragToBases.end()) {
+            int k = largestWeightIndex(F.mAggregate);
+            int bases = it->second / (k + 1);
+            float Rp = radiusForBases(float(bases));
+            float frac = F.mDegradeLo + (F.mDegradeHi - F.mDegradeLo) * Rp / R;
+            F.mDegradeLo = frac;
+            F.mDegradeHi = frac;
+        }
+        float floor = T.RadiusMin / R;
+        F.mDegradeLo = std::max(F.mDegradeLo, floor);
+        F.mDegradeHi = std::max(F.mDegradeHi, floor);
+    }
+
+    F.mIsDye = f.mDye >= 0;
+}
+
+} // namespace
+
+MolecularSim::MolecularSim() {
+    // mRand is declared before mRandSeed, so it is seeded here, not in the initialiser list.
+    mRandSeed = Rand::sBase.nextUint();
+    mRand.seed(mRandSeed);
+}
+
+void MolecularSim::setBounds(const Rectf& bounds) {
+    mBounds = bounds;
+    mAreaScale = bounds.getHeight() * 6.25e-6f * bounds.getWidth();
+}
+
+void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter) {
+    mSample = std::move(sample);
+    if (!filter)
+        mDegradeFilter = DegradeFilter();
+    else if (filter != &mDegradeFilter)
+        mDegradeFilter = *filter;
+    if (!mSample)
+        return;
+
+    const std::vector<Sample::Fragment>& frags = mSample->mFragments;
+    mFrags.resize(frags.size());
+    for (size_t i = 0; i < frags.size(); ++i)
+        fillFrag(mFrags[i], frags[i], mDegradeFilter, int(i));
+}
+
+MolecularSim::Part MolecularSim::randomPart(int frag) {
+    static const Frag kNoFrag;
+    const Frag& F = isFragIndex(frag) ? mFrags[size_t(frag)] : kNoFrag;
+    Part p;
+
+    float rx = mRand.nextFloat();
+    float x = mBounds.x1 + (mBounds.x2 - mBounds.x1) * rx;
+    float ry = mRand.nextFloat();
+    float y = mBounds.y1 + (mBounds.y2 - mBounds.y1) * ry;
+    p.mLoc = glm::vec2(x, y);
+
+    float heading = mRand.nextFloat() * kTwoPiF;
+    p.mVel = glm::vec2(std::cos(heading), std::sin(heading)) * 0.5f;
+
+    int maxAge = saturatingCast<int>(gTuning.MaxAge);
+    if (maxAge > 0)
+        p.mAge = float(mRand.nextUint() % uint32_t(maxAge));
+
+    float angleDraw = mRand.nextFloat();
+    p.mAngle = float(double(angleDraw) * kTwoPi);
+
+    float spin = Rand::sBase.nextFloat();
+    p.mAngleVel = (spin * 2.f - 1.f) * kTwoPiF / 1000.f;
+
+    p.mFrag = frag;
+    p.mSize = F.mSize;
+    p.mColor = F.mColor;
+    p.mFade = 0.f;
+    p.mAlive = true;
+
+    p.mLengthRand = mRand.nextFloat();
+    p.mLength = F.mDegradeLo + (F.mDegradeHi - F.mDegradeLo) * p.mLengthRand;
+
+    p.mMulti.push_back(Part::Multi());
+
+    size_t n = 1;
+    if (!F.mAggregate.empty()) {
+        float R = mRand.nextFloat() * F.mAggregateSum;
+        size_t j = 0;
+        for (; j < F.mAggregate.size() && R > F.mAggregate[j]; ++j)
+            R -= F.mAggregate[j];
+        n = j < F.mAggregate.size() ? j + 1 : 1;
+    }
+    n = std::min(n, size_t(kMaxMembers));
+
+    while (p.mMulti.size() < n) {
+        Part::Multi m;
+        float memberAngle = mRand.nextFloat();
+        m.mAngle = float(double(memberAngle) * kTwoPi);
+        uint32_t u = mRand.nextUint();
+        size_t k = size_t(Rand::signExtendedMod(u, p.mMulti.size()));
+        float a = mRand.nextFloat() * kTwoPiF;
+        m.mLoc = p.mMulti[k].mLoc + glm::vec2(std::cos(a), std::sin(a));
+        p.mMulti.push_back(m);
+    }
+    return p;
+}
+
+void MolecularSim::tick(bool bulletTime) {
+    const MolecularSimTuning& T = gTuning;
+    const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
+    const size_t nf = mFrags.size();
+
+    // Count tables: per fragment its live parts, and its live parts by member count in one slot
+    // per weight (at least one), laid out flat from slotBase[i].
+    std::vector<int> live(nf, 0);
+    std::vector<size_t> slotBase(nf + 1, 0);
+    for (size_t i = 0; i < nf; ++i)
+        slotBase[i + 1] = slotBase[i] + std::max<size_t>(1, mFrags[i].mAggregate.size());
+    std::vector<int> liveBySlot(slotBase[nf], 0);
+    std::vector<float> misfitChance(slotBase[nf], 0.f);
+    std::vector<float> cullChance(nf, 0.f);
+
+    // A part with more members than its fragment has slots (weights shortened or fragments
+    // reordered under it) still counts as live, but in no slot.
+    auto slotOf = [&](size_t frag, const Part& p) -> long {
+        size_t n = p.mMulti.size();
+        if (n == 0 || n > slotBase[frag + 1] - slotBase[frag])
+            return -1;
+        return long(slotBase[frag] + n - 1);
+    };
+
+    for (const Part& p : mParts) {
+        if (!p.mAlive || !isFragIndex(p.mFrag))
+            continue;
+        ++live[size_t(p.mFrag)];
+        long slot = slotOf(size_t(p.mFrag), p);
+        if (slot >= 0)
+            ++liveBySlot[size_t(slot)];
+    }
+
+    // Restarted every tick, so the same seed and sample give the same spawn decisions.
+    Rand population(mRandSeed);
+    const float areaPop = mAreaScale * mPopulationScale;
+
+    for (size_t i = 0; i < nf; ++i) {
+        const Frag& F = mFrags[i];
+        float want = areaPop * F.mTargetPop;
+        int t = std::max(0, saturatingCast<int>(want));
+        if (t == 0 && F.mTargetPop > 0.f) {
+            float r = population.nextFloat();
+            t = r < want ? 1 : 0;
+        }
+        if (F.mIsDye)
+            t = 0;
+
+        const int L = live[i];
+        if (L < t)
+            mParts.push_back(randomPart(int(i)));
+
+        if (L > t)
+            cullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
+
+        if (!F.mAggregate.empty() && F.mAggregateSum != 0.f) {
+            for (size_t j = 0; j < F.mAggregate.size(); ++j) {
+                int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
+                int have = liveBySlot[slotBase[i] + j];
+                if (have > 0 && int64_t(have) - T.AggregateCullPopEps > wantJ)
+                    misfitChance[slotBase[i] + j] =
+                        float(int64_t(have) - wantJ) / float(have) * T.AggregateMisfitCullRate;
+            }
+        }
+    }
+
+    for (Part& p : mParts) {
+        const bool hasFrag = isFragIndex(p.mFrag);
+        const size_t fi = hasFrag ? size_t(p.mFrag) : 0;
+        p.mAge += dt;
+
+        // A part that dies this tick starts fading out at the next one.
+        if (p.mAlive) {
+            p.mFade = std::min(p.mFade + T.FadeInStep, 1.f);
+            if (!hasFrag) {
+                p.mAlive = false;
+            } else if (T.PartSimIsOldAgeDeathEnabled && p.mAge > T.MaxAge) {
+                p.mAlive = false;
+            } else {
+                float r = mRand.nextFloat();
+                if (r < cullChance[fi]) {
+                    p.mAlive = false;
+                } else if (p.mAge > T.MaxAgeMisfitAggregate) {
+                    float r2 = mRand.nextFloat();
+                    long slot = slotOf(fi, p);
+                    float chance = slot >= 0 ? misfitChance[size_t(slot)] : 0.f;
+                    if (r2 < chance)
+                        p.mAlive = false;
+                }
+            }
+        } else {
+            p.mFade = std::max(p.mFade - T.FadeOutStep, 0.f);
+        }
+
+        p.mLoc += p.mVel * dt;
+
+        float a = mRand.nextFloat() * kTwoPiF;
+        float m = mRand.nextFloat();
+        p.mLoc += glm::vec2(std::cos(a), std::sin(a)) * dt * m * T.Jitter;
+
+        p.mAngle += p.mAngleVel * dt;
+
+        if (p.mAlive) {
+            float grow = std::max(p.mSize.x, p.mSize.y);
+            if (!mBounds.inflated(glm::vec2(grow)).contains(p.mLoc))
+                p.mAlive = false;
+        }
+
+        if (hasFrag) {
+            const Frag& F = mFrags[fi];
+            float target = F.mDegradeLo + (F.mDegradeHi - F.mDegradeLo) * p.mLengthRand;
+            p.mLength += (target - p.mLength) * 0.5f;
+            p.mColor = p.mColor + (F.mColor - p.mColor) * 0.5f;
+            p.mSize += (F.mSize - p.mSize) * 0.5f;
+        }
+    }
+
+    // Without a positive fade-out step a dead part would never reach 0 and never leave.
+    const bool removeAtDeath = !(T.FadeOutStep > 0.f);
+    std::erase_if(mParts, [&](const Part& p) { return !p.mAlive && (p.mFade == 0.f || removeAtDeath); });
+}
+
+void MolecularSim::preroll() {
+    for (int i = 0; i < 100; ++i)
+        tick(mTimeScale != 0.f);
+    for (Part& p : mParts)
+        p.mFade = p.mAlive ? 1.f : 0.f;
+}
+
+void MolecularSim::deleteFragment(int frag) {
+    setSample(mSample, nullptr);
+    if (!isFragIndex(frag))
+        return;
+
+    for (Part& p : mParts)
+        if (p.mFrag == frag)
+            p.mFrag = -1;
+
+    const int last = int(mFrags.size()) - 1;
+    if (frag != last)
+        mFrags[size_t(frag)] = std::move(mFrags.back());
+    mFrags.pop_back();
+    if (mSample)
+        mSample->removeFragment(frag);
+
+    if (frag != last)
+        for (Part& p : mParts)
+            if (p.mFrag == last)
+                p.mFrag = frag;
+}
+
+} // namespace velmor
