@@ -1,6 +1,7 @@
 #include "app/VelmorApp.h"
 
 #include "app/AppPlacement.h"
+#include "app/AppSettingsView.h"
 #include "gel/GelRender.h"
 #include "gel/GelTimeline.h"
 #include "gel/GelView.h"
@@ -141,8 +142,20 @@ void VelmorApp::loadLadder() {
 }
 
 void VelmorApp::makeSettingsBtn() {
-    // The pop-up it opens and closes comes with the settings pop-up itself.
     mSettingsButton = makeCornerButton(mViews, "settings.png", calcSettingsButtonFrame);
+    mSettingsButton->mClickFunction = [this] { toggleSettingsView(); };
+}
+
+void VelmorApp::toggleSettingsView() {
+    if (std::shared_ptr<AppSettingsView> open = mSettingsView) {
+        open->close();
+        mSettingsView = nullptr;
+        return;
+    }
+    auto view = std::make_shared<AppSettingsView>();
+    view->setup(mGelView);
+    view->setParent(mSettingsButton);
+    mSettingsView = view;
 }
 
 void VelmorApp::makeHelpBtn() {
@@ -182,8 +195,13 @@ void VelmorApp::update() {
     mFileWatch.update();
     // A fixed step: the animation advances the same per frame whatever the frame rate.
     mViews.tick(0.1f);
-    // The settings pop-up this flag closes comes with the pop-up itself.
-    mCloseSettingsViewOnUpdate = false;
+    if (mCloseSettingsViewOnUpdate) {
+        if (mSettingsView) {
+            mSettingsView->close();
+            mSettingsView = nullptr;
+        }
+        mCloseSettingsViewOnUpdate = false;
+    }
 }
 
 void VelmorApp::draw() {
@@ -197,8 +215,14 @@ void VelmorApp::resize() {
 
 void VelmorApp::mouseDown(MouseEvent event) {
     mViews.mouseDown(event);
-    if (!mViews.mMouseDownView)
+    std::shared_ptr<View> pressed = mViews.mMouseDownView;
+    if (!pressed)
         mViews.setKeyboardFocusView(nullptr);
+    // The settings button's own click toggles the pop-up; a flag as well would close it twice.
+    bool onSettingsButton =
+        pressed && mSettingsButton && (pressed == mSettingsButton || pressed->hasAncestor(mSettingsButton));
+    if (mSettingsView && !onSettingsButton)
+        mCloseSettingsViewOnUpdate = true;
 }
 
 void VelmorApp::mouseUp(MouseEvent event) {

@@ -12,6 +12,7 @@
 
 namespace velmor {
 
+class AppSettingsView;
 class ButtonView;
 class GelView;
 class Gel;
@@ -34,6 +35,10 @@ public:
     std::shared_ptr<GelView> mGelView;
     std::shared_ptr<ButtonView> mSettingsButton;
     std::shared_ptr<ButtonView> mHelpButton;
+    // The settings pop-up while it is open.
+    std::shared_ptr<AppSettingsView> mSettingsView;
+    // Closes the pop-up at the next update (set by presses outside it, Ctrl-O, Ctrl-S and its
+    // file commands).
     bool mCloseSettingsViewOnUpdate = false;
     // Folder of the tuning files and shaders reloaded while running ("tuning", "shaders").
     std::filesystem::path mOverloadedAssetPath;
@@ -95,6 +100,8 @@ public:
     void makeGel();
     void makeSettingsBtn();
     void makeHelpBtn();
+    // The settings button's action: closes the open pop-up, or opens a new one above the button.
+    void toggleSettingsView();
 
 private:
     void loadLadder();
