@@ -12,7 +12,7 @@
 #include "platform/gfx/GlslProg.h"
 #include "platform/gfx/Texture.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -34,7 +34,7 @@ public:
     // Where renderers find the watcher and the folder of reloadable files ("shaders",
     // "tuning"). The application sets them at start-up: the renderer lives below it.
     static FileWatch* sFileWatch;
-    static std::filesystem::path sReloadableFolder;
+    static boost::filesystem::path sReloadableFolder;
 
     GelRender() = default;
     // Callbacks registered with the watcher capture this object.
@@ -67,7 +67,7 @@ public:
     // (loaded at once). Does not render.
     void setup(glm::ivec2 size, float scale);
     // Registers the four shader pairs and "gel-render.json" under folder with the watcher.
-    void registerFiles(FileWatch& watch, const std::filesystem::path& folder);
+    void registerFiles(FileWatch& watch, const boost::filesystem::path& folder);
     // The tuning callback: applies the tree, then marks the renderer dirty.
     void applyTuning(const JsonTree& tree);
     // Draws the realistic image of mBands into mCompositeFbo. Leaves GL state as it found it.

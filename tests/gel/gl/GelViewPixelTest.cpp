@@ -28,7 +28,7 @@ public:
     void setup() override {
         // The renderer loads the shipped shaders and tuning when the view receives its gel.
         GelRender::sFileWatch = &mWatch;
-        GelRender::sReloadableFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+        GelRender::sReloadableFolder = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
         mGel = std::make_shared<Gel>();
         mGel->setLayout(390, 520, 7, 20);
         mView = std::make_shared<GelView>();
