@@ -29,10 +29,6 @@ VelmorApp* VelmorApp::mInstance = nullptr;
 
 namespace {
 
-std::filesystem::path toStdPath(const boost::filesystem::path& p) {
-    return std::filesystem::path(p.string());
-}
-
 // A button showing the interface image `imageName`, listed on top of views and placed by
 // frameFor (window size, button size) now and on every resize.
 std::shared_ptr<ButtonView> makeCornerButton(ViewCollection& views, const std::string& imageName,
@@ -81,15 +77,15 @@ std::shared_ptr<gl::TextureFont> VelmorApp::getUIFont(int scale, int* outScale) 
     return fontScale == 2 ? mUIFont2x : mUIFont;
 }
 
-std::filesystem::path VelmorApp::calcOverloadedAssetPath() const {
+boost::filesystem::path VelmorApp::calcOverloadedAssetPath() const {
     if (const char* root = std::getenv("VELMORSRCROOT"))
-        return std::filesystem::path(root) / ".." / "assets";
+        return boost::filesystem::path(root) / ".." / "assets";
     const auto& dirs = getAssetDirectories();
     if (dirs.empty()) {
         std::cerr << "Failed to find any asset directories" << std::endl;
         return {};
     }
-    return toStdPath(dirs.front());
+    return dirs.front();
 }
 
 void VelmorApp::setup() {
@@ -130,8 +126,8 @@ void VelmorApp::makeGel() {
 void VelmorApp::loadLadder() {
     try {
         boost::filesystem::path palette = getAssetPath("palette");
-        std::filesystem::path path =
-            palette.empty() ? std::filesystem::path("1kbladder.xml") : toStdPath(palette / "1kbladder.xml");
+        boost::filesystem::path path =
+            palette.empty() ? boost::filesystem::path("1kbladder.xml") : palette / "1kbladder.xml";
         std::shared_ptr<Sample> sample;
         load(path, nullptr, &sample);
         mGelView->mGel->setSample(sample, 0);
@@ -178,7 +174,7 @@ void VelmorApp::makeFonts() {
 }
 
 void VelmorApp::registerTuningFiles() {
-    std::filesystem::path tuning = mOverloadedAssetPath / "tuning";
+    boost::filesystem::path tuning = mOverloadedAssetPath / "tuning";
     mFileWatch.loadJson(tuning / "molecular-sim.json", mWatchToken,
                         [](JsonTree tree) { MolecularSim::gTuning.load(tree); });
     mFileWatch.loadJson(tuning / "gel-sim.json", mWatchToken, [this](JsonTree tree) {

@@ -4,7 +4,7 @@
 #include "platform/gfx/App.h"
 #include "ui/ViewCollection.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -41,7 +41,7 @@ public:
     // file commands).
     bool mCloseSettingsViewOnUpdate = false;
     // Folder of the tuning files and shaders reloaded while running ("tuning", "shaders").
-    std::filesystem::path mOverloadedAssetPath;
+    boost::filesystem::path mOverloadedAssetPath;
     FileWatch mFileWatch;
 
     // The one running application: set on construction, cleared on destruction.
@@ -57,7 +57,7 @@ public:
     // normal one (storing 1). A null outScale stores nothing.
     std::shared_ptr<gl::TextureFont> getUIFont(int scale, int* outScale) const;
     // VELMORSRCROOT/../assets when the variable is set, else the first asset folder.
-    std::filesystem::path calcOverloadedAssetPath() const;
+    boost::filesystem::path calcOverloadedAssetPath() const;
 
     void setup() override;
     void update() override;
@@ -76,7 +76,7 @@ public:
     // else into a lane of the gel; a ".json" gel file replaces the shown gel; a ".jpg", ".png" or
     // ".gif" becomes an image overlay centred on the drop position. Never throws: failures print
     // one line and change nothing.
-    void load(const std::filesystem::path& path, const glm::vec2* dropPosition,
+    void load(const boost::filesystem::path& path, const glm::vec2* dropPosition,
               std::shared_ptr<Sample>* outSample);
     // The header's "type" of a save file, or "" when the header is incomplete.
     std::string getJsonSaveFileType(const JsonTree& tree) const;
@@ -109,13 +109,13 @@ private:
     void registerTuningFiles();
     void runShortcut(const KeyEvent& event);
     void openHelpPage() const;
-    void loadXmlSample(const std::filesystem::path& path, const glm::vec2* dropPosition,
+    void loadXmlSample(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                        std::shared_ptr<Sample>* outSample);
-    void loadJsonFile(const std::filesystem::path& path, const glm::vec2* dropPosition,
+    void loadJsonFile(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                       std::shared_ptr<Sample>* outSample);
     void receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* dropPosition,
                        std::shared_ptr<Sample>* outSample);
-    void loadImageFile(const std::filesystem::path& path, const glm::vec2* dropPosition);
+    void loadImageFile(const boost::filesystem::path& path, const glm::vec2* dropPosition);
     // The save panel, then the payload made and written in its save-file wrapper.
     void promptUserToSave(const std::function<JsonTree()>& makePayload, const std::string& type);
 

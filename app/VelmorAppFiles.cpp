@@ -21,8 +21,8 @@ namespace velmor {
 namespace {
 
 // The last dot of the file name and what follows it, so a file named ".json" is a JSON file
-// (std::filesystem would call that whole name a stem).
-std::string fileExtension(const std::filesystem::path& path) {
+// (path libraries differ on whether that whole name is a stem).
+std::string fileExtension(const boost::filesystem::path& path) {
     std::string name = path.filename().string();
     if (name == "." || name == "..")
         return {};
@@ -46,19 +46,15 @@ bool holdsNonFiniteNumber(const JsonTree& node) {
     return false;
 }
 
-std::filesystem::path toStdPath(const boost::filesystem::path& p) {
-    return std::filesystem::path(p.string());
-}
-
 } // namespace
 
 void VelmorApp::fileDrop(FileDropEvent event) {
     glm::vec2 position(event.getPos());
     for (const boost::filesystem::path& file : event.getFiles())
-        load(toStdPath(file), &position, nullptr);
+        load(file, &position, nullptr);
 }
 
-void VelmorApp::load(const std::filesystem::path& path, const glm::vec2* dropPosition,
+void VelmorApp::load(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                      std::shared_ptr<Sample>* outSample) {
     // Compared exactly: "a.XML" is no sample file.
     std::string ext = fileExtension(path);
@@ -70,7 +66,7 @@ void VelmorApp::load(const std::filesystem::path& path, const glm::vec2* dropPos
         loadImageFile(path, dropPosition);
 }
 
-void VelmorApp::loadXmlSample(const std::filesystem::path& path, const glm::vec2* dropPosition,
+void VelmorApp::loadXmlSample(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                               std::shared_ptr<Sample>* outSample) {
     try {
         XmlTree doc = XmlTree::load(path);
@@ -83,7 +79,7 @@ void VelmorApp::loadXmlSample(const std::filesystem::path& path, const glm::vec2
     }
 }
 
-void VelmorApp::loadJsonFile(const std::filesystem::path& path, const glm::vec2* dropPosition,
+void VelmorApp::loadJsonFile(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                              std::shared_ptr<Sample>* outSample) {
     try {
         JsonTree tree = JsonTree::load(path);
@@ -102,9 +98,9 @@ void VelmorApp::loadJsonFile(const std::filesystem::path& path, const glm::vec2*
     }
 }
 
-void VelmorApp::loadImageFile(const std::filesystem::path& path, const glm::vec2* dropPosition) {
+void VelmorApp::loadImageFile(const boost::filesystem::path& path, const glm::vec2* dropPosition) {
     try {
-        Surface8u surface = loadImage(boost::filesystem::path(path.string()));
+        Surface8u surface = loadImage(path);
         auto texture = gl::Texture2d::create(surface, gl::Texture2d::Format().mipmap());
         if (!texture)
             return;
@@ -185,7 +181,7 @@ JsonTree VelmorApp::wrapJsonToSaveInFile(const JsonTree& payload, const std::str
 
 void VelmorApp::promptUserToOpenFile() {
     if (auto path = getOpenFilePath({"json", "xml"}))
-        load(toStdPath(*path), nullptr, nullptr);
+        load(*path, nullptr, nullptr);
 }
 
 void VelmorApp::promptUserToSaveGel() {
@@ -216,7 +212,7 @@ void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, c
     std::optional<boost::filesystem::path> chosen = getSaveFilePath({"json"});
     if (!chosen)
         return;
-    std::filesystem::path path = toStdPath(*chosen);
+    boost::filesystem::path path = *chosen;
     bool saved = false;
     try {
         JsonTree root = wrapJsonToSaveInFile(makePayload(), type);

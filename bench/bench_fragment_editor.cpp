@@ -17,21 +17,21 @@
 #include <benchmark/benchmark.h>
 #include <glm/common.hpp>
 
+#include <boost/filesystem/path.hpp>
 #include <cstdlib>
-#include <filesystem>
 
 using namespace velmor;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
 
 glm::ivec2 windowPoint(const View& v, glm::vec2 p) {
     return glm::ivec2(glm::round(transformPoint(v.getChildToRootMatrix(), p)));
 }
 
 void BM_SizeSliderDragStep(benchmark::State& state) {
-    setAssetDirectories({kAssets.string()});
+    setAssetDirectories({kAssets});
     gl::RecordingBackend recorder;
     gl::ScopedBackend backend(recorder);
     ViewCollection views;

@@ -5,14 +5,14 @@
 #include "sample/MoleculeDraw.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 
 using namespace velmor;
 
 namespace {
 
-const std::filesystem::path kLadder =
-    std::filesystem::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml";
+const boost::filesystem::path kLadder =
+    boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml";
 
 enum class Ladder { Plain, Degraded, SevenMers };
 

@@ -15,14 +15,14 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <boost/filesystem/path.hpp>
 #include <epoxy/gl.h>
-#include <filesystem>
 
 using namespace velmor;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
 
 // One hidden window whose context stays current for every benchmark.
 void ensureContext() {

@@ -11,20 +11,20 @@
 #include "ui/ViewCollection.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 
 using namespace velmor;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
 
 std::shared_ptr<Sample> ladder() {
     return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
 }
 
 void BM_LaneViewTickAndDraw(benchmark::State& state) {
-    setAssetDirectories({kAssets.string()});
+    setAssetDirectories({kAssets});
     gl::RecordingBackend recorder;
     gl::ScopedBackend backend(recorder);
     ViewCollection views;
@@ -49,7 +49,7 @@ void BM_LaneViewTickAndDraw(benchmark::State& state) {
 BENCHMARK(BM_LaneViewTickAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_SampleDidChangeWithLoupes(benchmark::State& state) {
-    setAssetDirectories({kAssets.string()});
+    setAssetDirectories({kAssets});
     gl::RecordingBackend recorder;
     gl::ScopedBackend backend(recorder);
     ViewCollection views;

@@ -68,9 +68,9 @@ Rectf GelRender::targetRect() const {
     return Rectf(0, 0, float(mSize.x), float(mSize.y));
 }
 
-void GelRender::registerFiles(FileWatch& watch, const std::filesystem::path& folder) {
-    const std::filesystem::path shaders = folder / "shaders";
-    const std::filesystem::path vertex = shaders / "passthrough.vert";
+void GelRender::registerFiles(FileWatch& watch, const boost::filesystem::path& folder) {
+    const boost::filesystem::path shaders = folder / "shaders";
+    const boost::filesystem::path vertex = shaders / "passthrough.vert";
     const FileWatch::Owner owner = mWatchToken;
     auto build = [](const ShaderSource& src) { return gl::GlslProg::create(src.mVertex, src.mFragment); };
     struct Pair {

@@ -14,7 +14,7 @@
 #include "platform/gfx/State.h"
 #include "platform/gfx/Texture.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -78,7 +78,7 @@ public:
     void setup(glm::ivec2 size, float scale);
     // Registers the four shader pairs and "gel-render.json" under folder with the watcher;
     // each loads at once and again whenever it changes. Once per renderer is enough.
-    void registerFiles(FileWatch& watch, const std::filesystem::path& folder);
+    void registerFiles(FileWatch& watch, const boost::filesystem::path& folder);
     // The bands and global warp to render next; marks the renderer dirty.
     void setInput(std::vector<Band> bands, const GlobalWarp& warp);
     // The tuning callback: applies the tree, then marks the renderer dirty.

@@ -156,7 +156,7 @@ void GelView::updateGelImage() {
         mGelRender->render();
 }
 
-void GelView::setRenderFiles(FileWatch* watch, std::filesystem::path folder) {
+void GelView::setRenderFiles(FileWatch* watch, boost::filesystem::path folder) {
     mRenderWatch = watch;
     mRenderFolder = std::move(folder);
     watchRenderFiles();

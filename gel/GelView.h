@@ -9,7 +9,7 @@
 #include "sample/SampleView.h"
 #include "ui/View.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,7 +71,7 @@ public:
     // The renderer has not been handed the gel's current bands yet.
     bool mGelImageStale = false;
     FileWatch* mRenderWatch = nullptr;
-    std::filesystem::path mRenderFolder;
+    boost::filesystem::path mRenderFolder;
     // The keyboard modifiers held now (event bits); the application installs it. Unset means
     // none held.
     std::function<unsigned()> mModifierKeysFunction;
@@ -115,7 +115,7 @@ public:
     void enableGelRender(bool on);
     // Where every renderer of this view loads its shaders and tuning from, and the watcher
     // that reloads them (null: none). Registers the current renderer.
-    void setRenderFiles(FileWatch* watch, std::filesystem::path folder);
+    void setRenderFiles(FileWatch* watch, boost::filesystem::path folder);
     // Renders the realistic image when an edit or a reload left it stale; draw() calls it
     // first, so a stream of edits between two frames costs one render.
     void updateGelImage();

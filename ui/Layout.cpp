@@ -22,7 +22,7 @@ namespace fs = boost::filesystem;
 namespace {
 
 void reportLoadError(const fs::path& path) {
-    std::cerr << "ERROR loading '" << quotePath(std::filesystem::path(path.string())) << "'" << std::endl;
+    std::cerr << "ERROR loading '" << quotePath(path) << "'" << std::endl;
 }
 
 } // namespace

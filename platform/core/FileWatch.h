@@ -1,8 +1,8 @@
 #pragma once
 
+#include <boost/filesystem/path.hpp>
 #include <cstdint>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +20,7 @@ inline constexpr std::uintmax_t kMaxShaderFileBytes = std::uintmax_t(1) << 20;
 
 // The two texts of a shader pair, read by the watcher and handed to the code that compiles them.
 struct ShaderSource {
-    std::filesystem::path mVertexPath, mFragmentPath;
+    boost::filesystem::path mVertexPath, mFragmentPath;
     std::string mVertex, mFragment;
 };
 
@@ -42,7 +42,7 @@ struct FileStamp {
 // register with it; the shader adapter hands texts to a caller-supplied build function.
 class FileWatch {
 public:
-    using Path = std::filesystem::path;
+    using Path = boost::filesystem::path;
     // Anything held by shared_ptr converts to this; a plain member object can hold a
     // std::shared_ptr<int> token made with std::make_shared and pass that.
     using Owner = std::weak_ptr<const void>;

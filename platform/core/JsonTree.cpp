@@ -126,7 +126,7 @@ JsonTree JsonTree::parse(std::string_view text) {
     return fromJsonValue(root, {}, text);
 }
 
-JsonTree JsonTree::load(const std::filesystem::path& path) {
+JsonTree JsonTree::load(const boost::filesystem::path& path) {
     return parse(readFile(path));
 }
 
@@ -198,7 +198,7 @@ std::string JsonTree::getValue() const {
     return std::visit(Text{}, mValue);
 }
 
-void JsonTree::write(const std::filesystem::path& path) const {
+void JsonTree::write(const boost::filesystem::path& path) const {
     writeFileAtomically(path, serialize());
 }
 

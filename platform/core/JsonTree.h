@@ -3,8 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
 
+#include <boost/filesystem/path.hpp>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,7 +55,7 @@ public:
     // holds more than kMaxValues values (counted before anything is built).
     static JsonTree parse(std::string_view text);
     // Reads (readFile: regular files under the size cap, else ExcFileIo) and parses a file.
-    static JsonTree load(const std::filesystem::path& path);
+    static JsonTree load(const boost::filesystem::path& path);
 
     // Appends a child (to an object or array; a null node becomes an object first). Returns this.
     JsonTree& addChild(JsonTree child);
@@ -90,7 +90,7 @@ public:
     // The document text in the save-file layout (CR LF line ends; see JsonWriter.cpp).
     std::string serialize() const;
     // serialize() written with writeFileAtomically; throws ExcFileIo on failure.
-    void write(const std::filesystem::path& path) const;
+    void write(const boost::filesystem::path& path) const;
 
 private:
     using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string>;

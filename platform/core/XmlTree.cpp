@@ -38,7 +38,7 @@ XmlTree XmlTree::parse(std::string_view text) {
     return XmlBuilder::build(doc);
 }
 
-XmlTree XmlTree::load(const std::filesystem::path& path) {
+XmlTree XmlTree::load(const boost::filesystem::path& path) {
     return parse(readFile(path));
 }
 

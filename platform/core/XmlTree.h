@@ -3,7 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +36,7 @@ public:
     // Parses a document; the result is the document node (empty tag) holding the root element.
     static XmlTree parse(std::string_view text);
     // Reads (readFile: regular files under the size cap, else ExcFileIo) and parses a file.
-    static XmlTree load(const std::filesystem::path& path);
+    static XmlTree load(const boost::filesystem::path& path);
 
     const std::string& getTag() const { return mTag; }
     // The element's text content (its text and CDATA children joined).

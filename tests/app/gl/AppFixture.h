@@ -14,13 +14,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <boost/filesystem.hpp>
 #include <memory>
 #include <optional>
 
 namespace velmor::test {
 
-namespace fs = std::filesystem;
+namespace fs = boost::filesystem;
 
 // The clock the watcher of a ClockedApp reads, in whole seconds; tests move it by hand.
 inline std::time_t gClockNow = 1000;
@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<FakeFileDialogs> mDialogs = std::make_shared<FakeFileDialogs>();
     std::unique_ptr<testing::AppHarness> mHarness;
     TempDir mTemp;
-    fs::path mRoot = mTemp.path().string();
+    fs::path mRoot = mTemp.path();
     std::optional<ScopedSrcRoot> mSrcRoot;
 };
 

@@ -33,7 +33,7 @@ protected:
 
     boost::filesystem::path write(const std::string& name, const std::string& text) {
         fs::path p = mRoot / name;
-        std::ofstream(p, std::ios::binary) << text;
+        std::ofstream(p.string(), std::ios::binary) << text;
         return p.string();
     }
 

@@ -29,7 +29,7 @@ protected:
 
     fs::path write(const std::string& name, const std::string& text) {
         fs::path p = mRoot / name;
-        std::ofstream(p) << text;
+        std::ofstream(p.string()) << text;
         return p;
     }
 

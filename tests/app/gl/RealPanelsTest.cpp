@@ -38,7 +38,7 @@ TEST_F(RealPanels, AGelSavedAndOpenedAgain) {
         ASSERT_EQ(driver.getSeen().size(), 1u);
         EXPECT_EQ(driver.getSeen()[0].kind, "save");
     }
-    fs::path file = (saves / "run.json").string(); // the panel added the extension
+    fs::path file = saves / "run.json"; // the panel added the extension
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(readFile(file), mApp->wrapJsonToSaveInFile(mApp->mGelView->mGel->toJson(), "gel").serialize());
 

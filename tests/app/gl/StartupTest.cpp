@@ -113,8 +113,8 @@ TEST_F(AppFixture, AChangedGelSimFileRecomputesTheBandsAtTheNextScan) {
     std::vector<Rectf> before = bandRects(gel);
 
     fs::path file = tuningPath("gel-sim.json");
-    std::ofstream(file) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    std::ofstream(file.string()) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
+    fs::last_write_time(file, fs::last_write_time(file) + 5); // whole seconds
 
     gClockNow += 1; // one second is not more than the interval: no scan yet
     mHarness->runFrames(1);
@@ -144,8 +144,8 @@ TEST_F(AppFixture, AChangedGelSimFileRefreshesTheGelViewEvenWithEveryLaneEmpty) 
     view.mGelRender->mBands.resize(1);
 
     fs::path file = tuningPath("gel-sim.json");
-    std::ofstream(file) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    std::ofstream(file.string()) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
+    fs::last_write_time(file, fs::last_write_time(file) + 5); // whole seconds
     gClockNow += 2;
     ::testing::internal::CaptureStdout();
     mHarness->runFrames(1);
@@ -159,8 +159,8 @@ TEST_F(AppFixture, ABrokenGelSimFileKeepsTheBandsAndIsReported) {
     mHarness->runFrames(1);
     std::vector<Rectf> before = bandRects(*app.mGelView->mGel);
     fs::path file = tuningPath("gel-sim.json");
-    std::ofstream(file) << "{ \"DeltaY\" : ";
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    std::ofstream(file.string()) << "{ \"DeltaY\" : ";
+    fs::last_write_time(file, fs::last_write_time(file) + 5); // whole seconds
     gClockNow += 2;
     ::testing::internal::CaptureStdout();
     mHarness->runFrames(1);
@@ -215,7 +215,7 @@ TEST_F(AppFixture, WithoutTheLadderFileTheGelStartsEmptyAfterOneLine) {
     // An asset folder without "palette": the ladder is then looked for as a bare file name.
     fs::path assets = mRoot / "bare" / "assets";
     fs::create_directories(assets);
-    setAssetDirectories({boost::filesystem::path(assets.string())});
+    setAssetDirectories({assets});
     fs::path oldCwd = fs::current_path();
     fs::current_path(mRoot / "bare");
     ::testing::internal::CaptureStdout();

@@ -15,13 +15,13 @@
 namespace velmor {
 namespace {
 
-namespace fs = std::filesystem;
+namespace fs = boost::filesystem;
 
 class LoadFileTest : public ::testing::Test {
 protected:
     fs::path write(const std::string& name, const std::string& text) {
         fs::path p = mDir / name;
-        std::ofstream(p) << text;
+        std::ofstream(p.string()) << text;
         return p;
     }
 
@@ -38,7 +38,7 @@ protected:
 
     VelmorApp mApp;
     TempDir mTemp;
-    fs::path mDir = mTemp.path().string();
+    fs::path mDir = mTemp.path();
     std::string mOut, mErr;
 };
 

@@ -64,13 +64,13 @@ TEST_F(VelmorAppTest, GetUIFontGivesTheDoubleFontOnlyForScaleTwo) {
 
 TEST_F(VelmorAppTest, SrcRootNamesTheAssetsBesideItWithoutNormalising) {
     ScopedSrcRoot root("/a/src");
-    EXPECT_EQ(mApp.calcOverloadedAssetPath(), std::filesystem::path("/a/src/../assets"));
+    EXPECT_EQ(mApp.calcOverloadedAssetPath(), boost::filesystem::path("/a/src/../assets"));
 }
 
 TEST_F(VelmorAppTest, WithoutSrcRootTheFirstAssetFolderIsUsed) {
     ScopedSrcRoot root(nullptr);
     setAssetDirectories({"/first/assets", "/second/assets"});
-    EXPECT_EQ(mApp.calcOverloadedAssetPath(), std::filesystem::path("/first/assets"));
+    EXPECT_EQ(mApp.calcOverloadedAssetPath(), boost::filesystem::path("/first/assets"));
 }
 
 TEST_F(VelmorAppTest, WithoutAnyAssetFolderTheFailureIsReportedAndThePathIsEmpty) {

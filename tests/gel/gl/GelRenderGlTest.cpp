@@ -12,11 +12,11 @@ GlSuite::GlSuite() : mHarness(std::make_unique<testing::AppHarness>(1.f)) {
     mHarness->launch<App>();
 }
 
-std::filesystem::path shippedAssets() {
-    return std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+boost::filesystem::path shippedAssets() {
+    return boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
 }
 
-void GlSuite::loadFiles(GelRender& r, const std::filesystem::path& folder) {
+void GlSuite::loadFiles(GelRender& r, const boost::filesystem::path& folder) {
     FileWatch watch;
     r.registerFiles(watch, folder);
 }

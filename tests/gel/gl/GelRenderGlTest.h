@@ -4,7 +4,7 @@
 #include "platform/core/Surface.h"
 #include "platform/gfx/testing/AppHarness.h"
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,7 +20,7 @@ protected:
     static std::unique_ptr<GelRender> makeRenderer(glm::ivec2 size, float scale = 1);
     // Loads the shader programs and tuning under folder into the renderer, through a watcher
     // that is dropped at once.
-    static void loadFiles(GelRender& r, const std::filesystem::path& folder);
+    static void loadFiles(GelRender& r, const boost::filesystem::path& folder);
 
     std::unique_ptr<testing::AppHarness> mHarness;
 };
@@ -32,6 +32,6 @@ ColorA pixelAt(const Surface8u& s, int x, int y);
 // Largest difference of one channel (RGB) between two images of the same size, in 1/255 steps.
 int maxChannelDifference(const Surface8u& a, const Surface8u& b);
 
-std::filesystem::path shippedAssets();
+boost::filesystem::path shippedAssets();
 
 } // namespace velmor::test

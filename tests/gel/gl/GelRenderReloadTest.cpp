@@ -13,7 +13,7 @@
 
 using namespace velmor;
 using namespace velmor::test;
-namespace fs = std::filesystem;
+namespace fs = boost::filesystem;
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
     }
 
     void write(const fs::path& relative, const std::string& text) {
-        std::ofstream(mFolder / relative, std::ios::trunc) << text;
+        std::ofstream((mFolder / relative).string(), std::ios::trunc) << text;
         ++mTimes[mFolder / relative];
     }
 
@@ -55,7 +55,7 @@ protected:
     }
 
     TempDir mTemp;
-    fs::path mFolder = mTemp.path().string();
+    fs::path mFolder = mTemp.path();
     std::map<fs::path, std::time_t> mTimes;
     std::unique_ptr<FileWatch> mWatch;
 };
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(GelRenderReload, BrokenShaderGivesNullAndRecoversWhenMended) {
     const std::string good = [&] {
-        std::ifstream in(mFolder / "shaders" / "warp.frag");
+        std::ifstream in((mFolder / "shaders" / "warp.frag").string());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     write("shaders/warp.frag", "#version 150\nthis is not glsl\n");
@@ -178,7 +178,7 @@ TEST_F(GelRenderReload, SharedVertexFileRebuildsOnlyThePairRegisteredLast) {
     auto r = makeWatched();
     const gl::GlslProgRef blur5 = r->mBlur5Prog, blur13 = r->mBlur13Prog, warp = r->mWarpProg;
     write("shaders/passthrough.vert", [&] {
-        std::ifstream in(mFolder / "shaders" / "passthrough.vert");
+        std::ifstream in((mFolder / "shaders" / "passthrough.vert").string());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }());
     mWatch->scanFiles();

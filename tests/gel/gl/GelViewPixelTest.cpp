@@ -32,7 +32,7 @@ public:
         mGel->setLayout(390, 520, 7, 20);
         mView = std::make_shared<GelView>();
         // The renderer loads the shipped shaders and tuning at once.
-        mView->setRenderFiles(&mWatch, std::filesystem::path(VELMOR_SOURCE_DIR) / "assets");
+        mView->setRenderFiles(&mWatch, boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets");
         mView->setup(mGel);
         mCollection.addView(mView);
         mView->setFrame(Rectf(208, 124, 598, 644));

@@ -12,18 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+namespace fs = boost::filesystem;
 using namespace velmor;
 
 namespace {
 
 class FileIO : public ::testing::Test {
 protected:
-    void put(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+    void put(const fs::path& p, const std::string& data) {
+        std::ofstream(p.string(), std::ios::binary) << data;
+    }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(mDir), {})); }
 
     TempDir mTemp;
-    fs::path mDir = mTemp.path().string();
+    fs::path mDir = mTemp.path();
 };
 
 } // namespace

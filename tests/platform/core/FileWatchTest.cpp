@@ -17,7 +17,7 @@
 namespace velmor {
 namespace {
 
-namespace fs = std::filesystem;
+namespace fs = boost::filesystem;
 using Path = FileWatch::Path;
 
 // A clock and a file system the test sets by hand, so nothing ever sleeps.
@@ -32,9 +32,9 @@ struct FakeDisk {
         return FileWatch([this] { return now; },
                          [this](const Path& p) -> std::optional<FileStamp> {
                              if (broken.count(p))
-                                 throw fs::filesystem_error(
-                                     "permission denied", p,
-                                     std::make_error_code(std::errc::permission_denied));
+                                 throw fs::filesystem_error("permission denied", p,
+                                                            boost::system::errc::make_error_code(
+                                                                boost::system::errc::permission_denied));
                              auto it = times.find(p);
                              if (it == times.end())
                                  return std::nullopt;
@@ -305,7 +305,7 @@ class FileWatchDiskTest : public ::testing::Test {
 protected:
     Path write(const std::string& name, const std::string& text, std::time_t time) {
         Path p = mDir / name;
-        std::ofstream(p) << text;
+        std::ofstream(p.string()) << text;
         setTime(p, time);
         return p;
     }
@@ -316,7 +316,7 @@ protected:
         ASSERT_EQ(::utime(p.c_str(), &t), 0);
     }
     TempDir mTemp;
-    Path mDir = mTemp.path().string();
+    Path mDir = mTemp.path();
     std::shared_ptr<int> mOwner = std::make_shared<int>(0);
 };
 
@@ -349,7 +349,7 @@ TEST_F(FileWatchDiskTest, SameSecondEditsAndRestoredOlderCopiesReload) {
     std::vector<std::string> seen;
     testing::internal::CaptureStdout();
     watch.load(p, mOwner, [&](const Path& path) { seen.push_back(readFile(path)); });
-    std::ofstream(p) << "{\"SampleMassHigh\": 175}";
+    std::ofstream(p.string()) << "{\"SampleMassHigh\": 175}";
     setTime(p, 1000); // the same whole second as before
     watch.scanFiles();
     Path backup = write("backup.json", "{\"SampleMassHigh\": 1}", 500);
