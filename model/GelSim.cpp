@@ -10,11 +10,6 @@ namespace velmor::GelSim {
 
 namespace {
 
-// NaN counts as 0: a mass read from a file must not turn a band's brightness into NaN.
-float clamp01(float x) {
-    return x > 0.f ? (x < 1.f ? x : 1.f) : 0.f;
-}
-
 // Degradation outside 0..2 (only reachable from a file) would take square roots and powers
 // of negative numbers; its limits give the same bands as the ends of the range.
 float sanitizeDegrade(float d) {
@@ -67,7 +62,7 @@ Band dyeBand(int lane, int frag, int k, float mass, const Context& ctx, Rectf we
     b.mAspectRatio = 1.f;
     b.mColor = Dye::kColors[k];
     b.mFocusColor = Dye::kColors[k] * 0.5f;
-    b.mBrightness = std::pow(clamp01(mass / kTuning.mSampleMassHigh), 0.75f);
+    b.mBrightness = std::pow(clamp01NanToZero(mass / kTuning.mSampleMassHigh), 0.75f);
     b.mBlur = blurFor(ctx, ctx.mTime * kDyeDiffusion);
     return calcBandGeometry(ctx, b, well, kTuning.mWellToDyeHeightScale);
 }
@@ -124,7 +119,7 @@ Band fragAggregateToBand(int lane, int frag, const Sample::Fragment& f, int mult
     b.mColor = Color::white();
 
     // The intact share lights the body and the upper smear, the degraded share the lower one.
-    const float m = clamp01(b.mMass / massHigh);
+    const float m = clamp01NanToZero(b.mMass / massHigh);
     const float d = degrade * 0.5f;
     const float a = std::pow((1.f - std::sqrt(d)) * m, 0.75f);
     b.mBrightness = std::sqrt((1.f - d) * a);

@@ -110,6 +110,10 @@ public:
     // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
     TriMeshRef makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
                                  const std::shared_ptr<SampleFragRef>& rollover) const;
+    // The same mesh written over into, whose storage is reused.
+    void makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
+                           const std::shared_ptr<SampleFragRef>& rollover, TriMesh& into) const;
+    // Draws that mesh in one call; the mesh's storage is kept for the next frame.
     void draw(const std::shared_ptr<SampleFragRef>& selection,
               const std::shared_ptr<SampleFragRef>& rollover) const;
     // Index in mParts of the topmost molecule under p (bounds space), -1 for none.
@@ -126,6 +130,10 @@ public:
 
 private:
     bool isFragIndex(int i) const { return i >= 0 && i < int(mFrags.size()); }
+
+    // A fresh frame mesh every frame would hand hundreds of kilobytes back to the system and
+    // fault them in again at the next frame.
+    mutable TriMesh mFrameMesh;
 };
 
 } // namespace velmor

@@ -40,6 +40,27 @@ glm::mat4 memberTransform(const MolecularSim::Part& p, glm::vec2 size, int k) {
            glm::scale(glm::mat4(1.f), glm::vec3(size, 1.f));
 }
 
+// Growing a frame mesh of thousands of vertices step by step costs more than filling it.
+void reserveMembers(TriMesh& mesh, size_t members) {
+    const size_t points = getMoleculeUnitCircle().size() + 2; // centroid, one cut point
+    mesh.getPositions().reserve(members * points);
+    mesh.getColors().reserve(members * points);
+    mesh.getIndices().reserve(members * points * 3);
+}
+
+// concatMesh on plain meshes: b is transformed and re-indexed in place, then appended to a.
+void appendTransformed(TriMesh& a, TriMesh& b, const glm::mat4& m) {
+    for (glm::vec2& p : b.getPositions())
+        p = glm::vec2(m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1]);
+    const uint32_t offset = uint32_t(a.getNumVertices());
+    for (uint32_t& i : b.getIndices())
+        i += offset;
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(a.getColors(), b.getColors());
+    append(a.getPositions(), b.getPositions());
+    append(a.getIndices(), b.getIndices());
+}
+
 } // namespace
 
 const PolyLine2f& getMoleculeUnitCircle() {
@@ -99,16 +120,12 @@ TriMeshRef concatMesh(const TriMeshRef& a, const TriMeshRef& b, const glm::mat4&
     if (!a || !b || b->empty())
         return a;
     // Appending a mesh to itself would read the vectors it grows.
-    TriMeshRef src = a == b ? std::make_shared<TriMesh>(*b) : b;
-    for (glm::vec2& p : src->getPositions())
-        p = glm::vec2(m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1]);
-    const uint32_t offset = uint32_t(a->getNumVertices());
-    for (uint32_t& i : src->getIndices())
-        i += offset;
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(a->getColors(), src->getColors());
-    append(a->getPositions(), src->getPositions());
-    append(a->getIndices(), src->getIndices());
+    if (a == b) {
+        TriMesh copy = *b;
+        appendTransformed(*a, copy, m);
+    } else {
+        appendTransformed(*a, *b, m);
+    }
     return a;
 }
 
@@ -141,7 +158,9 @@ void MolecularSim::Part::makeMesh_slice(const TriMeshRef& mesh, glm::vec2 size, 
 
 TriMeshRef MolecularSim::Part::makeMesh(ColorA color, float inflate) const {
     TriMeshRef mesh = TriMesh::create();
+    reserveMembers(*mesh, mMulti.size());
     TriMeshRef scratch = TriMesh::create();
+    reserveMembers(*scratch, 1);
     const float spacing = 2.f * std::min(mSize.x, mSize.y) * (1.f - gTuning.MultimerAdhereOverlapFrac);
     for (const Multi& m : mMulti) {
         scratch->clear();
@@ -154,6 +173,21 @@ TriMeshRef MolecularSim::Part::makeMesh(ColorA color, float inflate) const {
 TriMeshRef MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
                                            const std::shared_ptr<SampleFragRef>& rollover) const {
     TriMeshRef mesh = TriMesh::create();
+    makeMoleculesMesh(selection, rollover, *mesh);
+    return mesh;
+}
+
+void MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
+                                     const std::shared_ptr<SampleFragRef>& rollover, TriMesh& into) const {
+    into.getPositions().clear();
+    into.getColors().clear();
+    into.getIndices().clear();
+    // Room for every member filled once (a cut adds at most one point); outlines may grow it.
+    size_t members = 0;
+    for (const Part& p : mParts)
+        members += p.mMulti.size();
+    reserveMembers(into, members);
+
     for (const Part& p : mParts) {
         bool selected = false;
         bool hovered = false;
@@ -165,18 +199,17 @@ TriMeshRef MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>&
         if (selected || hovered) {
             Color c = selected && hovered ? (kSelectColor + kRolloverColor) * 0.5f
                                           : (selected ? kSelectColor : kRolloverColor);
-            concatMesh(mesh, p.makeMesh(ColorA(c, p.mFade), kOutlineWidth), root);
+            appendTransformed(into, *p.makeMesh(ColorA(c, p.mFade), kOutlineWidth), root);
         }
-        concatMesh(mesh, p.makeMesh(ColorA(p.mColor, p.mFade), 0.f), root);
+        appendTransformed(into, *p.makeMesh(ColorA(p.mColor, p.mFade), 0.f), root);
     }
-    return mesh;
 }
 
 void MolecularSim::draw(const std::shared_ptr<SampleFragRef>& selection,
                         const std::shared_ptr<SampleFragRef>& rollover) const {
-    TriMeshRef mesh = makeMoleculesMesh(selection, rollover);
-    if (!mesh->empty())
-        gl::draw(*mesh);
+    makeMoleculesMesh(selection, rollover, mFrameMesh);
+    if (!mFrameMesh.empty())
+        gl::draw(mFrameMesh);
 }
 
 int MolecularSim::pickPart(glm::vec2 point) const {

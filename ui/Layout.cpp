@@ -7,7 +7,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextLayout.h"
-#include "ui/View.h"
+#include "ui/PixelHelpers.h"
 
 #include <algorithm>
 #include <iostream>

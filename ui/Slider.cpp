@@ -10,12 +10,6 @@ namespace velmor {
 
 namespace {
 
-// min(v, 1), then 0 when below 0.
-float clamp01(float v) {
-    v = std::min(v, 1.f);
-    return v < 0.f ? 0.f : v;
-}
-
 // The step of a mapped range in normalised units, or 0 when there is no usable step (none set, a
 // reversed or empty range, or anything non-finite).
 float normalizedStep(float quantize, float lo, float hi) {
@@ -85,7 +79,7 @@ void Slider::setNormalizedValue(float v) {
     // A NaN has no position on the bar: the edit is dropped rather than guessed.
     if (std::isnan(v))
         return;
-    v = clamp01(v);
+    v = clamp01KeepNan(v);
     mValue = v;
     if (!mNotches.empty() && mNotchAction == SnapToNearestWithinDist) {
         int n = findNearestNotch(v);
@@ -95,7 +89,7 @@ void Slider::setNormalizedValue(float v) {
     }
     float step = normalizedStep(mValueQuantize, mValueMappedLo, mValueMappedHi);
     if (step > 0.f)
-        v = clamp01(roundToStep(v, step));
+        v = clamp01KeepNan(roundToStep(v, step));
     mValue = std::isfinite(v) ? v : mValue;
     pushValueToSetter();
 }
@@ -120,10 +114,10 @@ void Slider::editGraphColumn(glm::vec2 p) {
     float y = (mEndpoint[0].y - p.y) / mGraphHeight;
     if (std::isnan(y))
         return;
-    y = clamp01(y);
+    y = clamp01KeepNan(y);
     float step = normalizedStep(mValueQuantize, mGraphValueMappedLo, mGraphValueMappedHi);
     if (step > 0.f)
-        y = clamp01(roundToStep(y, step));
+        y = clamp01KeepNan(roundToStep(y, step));
     if (!mNotches.empty() && mNotchAction == SnapToNearestWithinDist) {
         int k = findNearestNotch(y);
         if (k >= 0 && std::fabs(mNotches[k] - y) * mGraphHeight <= mNotchSnapToDist)

@@ -3,55 +3,17 @@
 #include "platform/core/Events.h"
 #include "platform/core/Rect.h"
 #include "platform/gfx/Matrices.h"
+#include "ui/PixelHelpers.h"
+#include "ui/VirtualSharedFromThis.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace velmor {
 
 class ViewCollection;
-
-// Lets every class of a hierarchy with virtual bases reach its own shared_ptr: the one weak
-// self-reference lives in this base, and each level casts it to its own type.
-class virtual_enable_shared_from_this_base
-    : public std::enable_shared_from_this<virtual_enable_shared_from_this_base> {
-public:
-    virtual ~virtual_enable_shared_from_this_base() = default;
-};
-
-template <typename T>
-class virtual_enable_shared_from_this : public virtual virtual_enable_shared_from_this_base {
-public:
-    // Throws std::bad_weak_ptr when no shared_ptr owns the object; empty when the cast fails.
-    std::shared_ptr<T> shared_from_this() { return cast(weak_from_this().lock()); }
-    std::shared_ptr<const T> shared_from_this() const { return cast(weak_from_this().lock()); }
-
-private:
-    template <typename P> static auto cast(std::shared_ptr<P> self) {
-        if (!self)
-            throw std::bad_weak_ptr();
-        return std::dynamic_pointer_cast<std::conditional_t<std::is_const_v<P>, const T, T>>(self);
-    }
-};
-
-// A 2-D point through a matrix's 2-D part.
-glm::vec2 transformPoint(const glm::mat4& m, glm::vec2 p);
-
-// x1 and y1 rounded to whole points (halves away from zero), width and height kept.
-Rectf snapToPixel(const Rectf& r);
-
-// The window's content scale truncated to a whole pixel scale, never below 1 (it divides).
-int pixelScaleOf(float contentScale);
-
-// A texture's size in points: its pixel size divided by its pixel scale (integer division; a
-// scale below 1 counts as 1).
-glm::vec2 pointSizeOf(glm::ivec2 pixelSize, int scale);
-
-// A filled rectangle, its corners rounded when the radius is positive.
-void fillRect(const Rectf& r, float cornerRadius);
 
 // Base of every on-screen element. A view maps between its own bounds space and the window
 // ("root") space; ordering, picking and dispatch belong to its ViewCollection.

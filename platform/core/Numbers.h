@@ -24,4 +24,17 @@ constexpr Int saturatingCast(Float v) {
     return Int(d);
 }
 
+// v clamped to [0, 1], NaN giving 0: for values read from files, where a NaN must not spread
+// into what is computed from them.
+constexpr float clamp01NanToZero(float v) {
+    return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
+}
+
+// v clamped to [0, 1], NaN passed through: for callers that test for NaN afterwards and keep
+// their last value.
+constexpr float clamp01KeepNan(float v) {
+    v = 1.f < v ? 1.f : v;
+    return v < 0.f ? 0.f : v;
+}
+
 } // namespace velmor

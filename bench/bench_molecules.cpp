@@ -1,0 +1,77 @@
+// The molecule animation without a display: one frame of a lane's sample view (setSample, tick
+// and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder.
+#include "model/Sample.h"
+#include "platform/core/XmlTree.h"
+#include "sample/MolecularSim.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+using namespace velmor;
+
+namespace {
+
+const std::filesystem::path kLadder =
+    std::filesystem::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml";
+
+enum class Ladder { Plain, Degraded, SevenMers };
+
+std::shared_ptr<Sample> makeLadder(Ladder kind) {
+    auto s = std::make_shared<Sample>(XmlTree::load(kLadder));
+    for (Sample::Fragment& f : s->mFragments) {
+        if (kind == Ladder::Degraded)
+            f.mDegrade = 1.5f;
+        if (kind == Ladder::SevenMers)
+            f.mAggregate.mWeights = {0, 0, 0, 0, 0, 0, 1};
+    }
+    return s;
+}
+
+// A lane view's frame: re-synchronise, tick, build the mesh into reused storage as draw does
+// (the selection outlines fragment 0).
+void BM_LaneViewFrame(benchmark::State& state) {
+    MolecularSim sim;
+    sim.setBounds(Rectf(0, 0, 362, 520));
+    sim.setSample(makeLadder(Ladder(state.range(0))), nullptr);
+    for (int k = 0; k < 400; ++k)
+        sim.tick(false);
+    auto selection = std::make_shared<SampleFragRef>(sim.mSample, 0);
+    auto rollover = std::make_shared<SampleFragRef>();
+    TriMesh mesh;
+    for (auto _ : state) {
+        sim.setSample(sim.mSample, &sim.mDegradeFilter);
+        sim.tick(false);
+        sim.makeMoleculesMesh(selection, rollover, mesh);
+        benchmark::DoNotOptimize(mesh.getPositions().data());
+    }
+    const size_t vertices = mesh.getNumVertices();
+    state.counters["molecules"] = double(sim.mParts.size());
+    state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_LaneViewFrame)
+    ->ArgName("ladder")
+    ->Arg(int(Ladder::Plain))
+    ->Arg(int(Ladder::Degraded))
+    ->Arg(int(Ladder::SevenMers))
+    ->Unit(benchmark::kMillisecond);
+
+// A loupe opening: an emptied, frozen, re-seeded 171 x 171 sim filled by preroll.
+void BM_LoupePreroll(benchmark::State& state) {
+    MolecularSim sim;
+    sim.setBounds(Rectf(0, 0, 171, 171));
+    sim.setSample(makeLadder(Ladder::Plain), nullptr);
+    sim.mTimeScale = 0;
+    for (auto _ : state) {
+        sim.mParts.clear();
+        sim.mRandSeed = 1234;
+        sim.mRand.seed(1234);
+        sim.preroll();
+        benchmark::DoNotOptimize(sim.mParts.data());
+    }
+    state.counters["molecules"] = double(sim.mParts.size());
+}
+BENCHMARK(BM_LoupePreroll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

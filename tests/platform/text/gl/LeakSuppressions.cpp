@@ -1,2 +1,0 @@
-// The atlas suite needs the same fontconfig suppression as the text suite.
-#include "../LeakSuppressions.cpp"
