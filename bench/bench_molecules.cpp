@@ -2,7 +2,7 @@
 // and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder.
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
-#include "sample/MolecularSim.h"
+#include "sample/MoleculeDraw.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -71,6 +71,24 @@ void BM_LoupePreroll(benchmark::State& state) {
     state.counters["molecules"] = double(sim.mParts.size());
 }
 BENCHMARK(BM_LoupePreroll)->Unit(benchmark::kMillisecond);
+
+// One member's cut: the half-plane clip used for drawing against the general box intersection.
+void BM_MemberCut(benchmark::State& state) {
+    PolyLine2f ellipse = getMoleculeUnitCircle();
+    for (glm::vec2& p : ellipse.getPoints())
+        p *= glm::vec2(20, 12);
+    const float x2 = 3.f;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            PolyLine2f cut = clipConvexPolygonRightOf(ellipse, x2);
+            benchmark::DoNotOptimize(cut.getPoints().data());
+        } else {
+            auto cut = PolyLine2f::calcIntersection(ellipse, Rectf(-20, -12, x2, 12));
+            benchmark::DoNotOptimize(cut.data());
+        }
+    }
+}
+BENCHMARK(BM_MemberCut)->ArgName("boxIntersection")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

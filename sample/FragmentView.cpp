@@ -5,6 +5,7 @@
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Texture.h"
+#include "sample/SampleView.h"
 #include "ui/ColorPaletteView.h"
 #include "ui/Layout.h"
 #include "ui/SliderView.h"
@@ -217,7 +218,10 @@ void FragmentView::makeSliders() {
 }
 
 void FragmentView::fragmentDidChange() {
-    // Filled in with the sample view.
+    if (!getFragment())
+        return;
+    if (auto sampleView = mSampleView.lock())
+        sampleView->fragmentDidChange(mFrag);
 }
 
 void FragmentView::draw() {
@@ -233,6 +237,9 @@ void FragmentView::draw() {
     gl::drawSolidRoundedRect(mMoleculeRect, radius);
     gl::color(ColorA(kLayout.mFragmentMoleculeBoxFrameColor));
     gl::drawStrokedRoundedRect(mMoleculeRect, radius);
+    auto sampleView = mSampleView.lock();
+    if (sampleView && getFragment())
+        sampleView->mMolecularSim.drawRepresentativeOfFrag(mFrag, mMoleculeRect.getCenter());
 
     if (kLayout.mDebugDrawLayout) {
         gl::color(ColorA(kLayout.mDebugLayoutColor));

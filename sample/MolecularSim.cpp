@@ -25,8 +25,10 @@ float fractionOf(float a, float b) {
 
 float radiusForBases(float bases) {
     const MolecularSimTuning& t = MolecularSim::gTuning;
-    return t.RadiusMin +
-           (t.RadiusMax - t.RadiusMin) * fractionOf(bases, float(GelSim::kTuning.mBaseCountHigh));
+    const float high = float(GelSim::kTuning.mBaseCountHigh);
+    if (high > 0.f)
+        return t.RadiusMin + (t.RadiusMax - t.RadiusMin) * bases / high;
+    return t.RadiusMin + (t.RadiusMax - t.RadiusMin) * fractionOf(bases, high);
 }
 
 // Index of the largest weight, the first one strictly above all earlier ones; 0 when none is positive.
@@ -45,8 +47,7 @@ int largestWeightIndex(const std::vector<float>& w) {
 void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index) {
     const MolecularSimTuning& T = MolecularSim::gTuning;
 
-    float massFrac = fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh);
-    massFrac = massFrac > 0.f ? std::min(massFrac, 1.f) : 0.f; // NaN counts as 0
+    float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
     F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
     if (!std::isfinite(F.mTargetPop))
         F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count

@@ -105,15 +105,21 @@ void polylineToMesh(const PolyLine2f& poly, ColorA color, const TriMeshRef& mesh
     const size_t n = poly.size();
     if (n == 0)
         return;
-    const uint32_t base = uint32_t(mesh->getNumVertices());
-    mesh->appendPosition(poly.calcCentroid());
-    mesh->appendColorRgba(color);
-    for (glm::vec2 p : poly) {
-        mesh->appendPosition(p);
-        mesh->appendColorRgba(color);
+    std::vector<glm::vec2>& positions = mesh->getPositions();
+    std::vector<ColorA>& colors = mesh->getColors();
+    std::vector<uint32_t>& indices = mesh->getIndices();
+    const uint32_t base = uint32_t(positions.size());
+    positions.push_back(poly.calcCentroid());
+    positions.insert(positions.end(), poly.begin(), poly.end());
+    colors.resize(colors.size() + n + 1, color);
+    const size_t first = indices.size();
+    indices.resize(first + 3 * n);
+    uint32_t* tri = indices.data() + first;
+    for (uint32_t i = 1; i <= uint32_t(n); ++i, tri += 3) {
+        tri[0] = base;
+        tri[1] = base + i;
+        tri[2] = base + (i % uint32_t(n)) + 1;
     }
-    for (uint32_t i = 1; i <= uint32_t(n); ++i)
-        mesh->appendTriangle(base, base + i, base + (i % uint32_t(n)) + 1);
 }
 
 TriMeshRef concatMesh(const TriMeshRef& a, const TriMeshRef& b, const glm::mat4& m) {

@@ -32,13 +32,13 @@ TEST_F(MolecularSimTest, RandomPartMatchesTheReferenceSequence) {
 
     Part p = sim.randomPart(0);
 
-    EXPECT_FLOAT_EQ(p.mLoc.x, 19.2976093f);
-    EXPECT_FLOAT_EQ(p.mLoc.y, 343.849335f);
+    EXPECT_EQ(p.mLoc.x, 19.2976093f);
+    EXPECT_EQ(p.mLoc.y, 343.849335f);
     EXPECT_EQ(p.mAge, 10278.f);
-    EXPECT_FLOAT_EQ(p.mAngle, 5.71607018f);
-    EXPECT_FLOAT_EQ(p.mVel.x, -0.308249325f);
-    EXPECT_FLOAT_EQ(p.mVel.y, 0.39367798f);
-    EXPECT_FLOAT_EQ(p.mLengthRand, 0.264063269f);
+    EXPECT_EQ(p.mAngle, 5.71607018f);
+    EXPECT_EQ(p.mVel.x, -0.308249325f);
+    EXPECT_EQ(p.mVel.y, 0.39367798f);
+    EXPECT_EQ(p.mLengthRand, 0.264063269f);
     EXPECT_EQ(p.mLength, 1.f);
     ASSERT_EQ(p.mMulti.size(), 1u);
     EXPECT_EQ(p.mMulti[0].mLoc, glm::vec2(0, 0));
@@ -214,8 +214,8 @@ TEST_F(MolecularSimTest, SetSampleLengthFractions) {
             filter.mFragToBases[0] = c.filterBases;
         MolecularSim sim;
         sim.setSample(makeSample({f}), &filter);
-        EXPECT_FLOAT_EQ(sim.mFrags[0].mDegradeLo, c.lo) << c.degrade << " " << c.filterBases;
-        EXPECT_FLOAT_EQ(sim.mFrags[0].mDegradeHi, c.hi) << c.degrade << " " << c.filterBases;
+        EXPECT_EQ(sim.mFrags[0].mDegradeLo, c.lo) << c.degrade << " " << c.filterBases;
+        EXPECT_EQ(sim.mFrags[0].mDegradeHi, c.hi) << c.degrade << " " << c.filterBases;
     }
     EXPECT_FLOAT_EQ(floor3000, 0.237288132f);
 }
@@ -367,6 +367,34 @@ TEST_F(MolecularSimTest, FractionalTargetGivesTheSameZeroOrOneEveryTick) {
                 ASSERT_EQ(liveCount(sim), expected) << seed << " tick " << k;
             }
         }
+    }
+}
+
+TEST_F(MolecularSimTest, DyeEntriesTakeTheirCoinFlipToo) {
+    // A dye entry in front with a fractional target uses up the first draw of the population
+    // generator; the fragment's flip is the second. Seeds where the two draws disagree.
+    std::vector<uint32_t> seeds;
+    bool haveOne = false, haveZero = false;
+    for (uint32_t seed = 1; !(haveOne && haveZero); ++seed) {
+        Rand r(seed);
+        bool first = r.nextFloat() < 0.3f;
+        bool second = r.nextFloat() < 0.3f;
+        if (first == second || (second ? haveOne : haveZero))
+            continue;
+        seeds.push_back(seed);
+        (second ? haveOne : haveZero) = true;
+    }
+    for (uint32_t seed : seeds) {
+        Rand r(seed);
+        r.nextFloat();
+        int expected = r.nextFloat() < 0.3f ? 1 : 0;
+        MolecularSim sim;
+        prepareSim(sim, 400, 400, makeSample({dyeEntry(0, 175), dnaFragment(1000, 175)}), seed);
+        sim.mPopulationScale = 0.3f / 50.f;
+        sim.mTimeScale = 0;
+        for (int k = 0; k < 5; ++k)
+            sim.tick(false);
+        EXPECT_EQ(liveCount(sim), expected) << seed;
     }
 }
 

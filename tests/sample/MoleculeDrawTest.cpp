@@ -236,6 +236,7 @@ TEST_F(MoleculeDrawTest, Picking) {
     Part small = partAt({100, 100}, {3, 3}, 0);
     Part wide = partAt({300, 100}, {20, 10}, 1);
     wide.mAngle = glm::half_pi<float>(); // long axis vertical
+    wide.mLength = 0.1f;                 // cut short when drawn, whole when picked
     Part dimer = partAt({100, 300}, {3, 3}, 1, 2);
     dimer.mAlive = false; // fading molecules are still picked
     dimer.mFade = 0;
@@ -289,10 +290,7 @@ TEST_F(MoleculeDrawTest, BackgroundIsTintedByDyes) {
         MolecularSim sim;
         if (!c.frags.empty())
             sim.setSample(makeSample(c.frags), nullptr);
-        Color got = sim.getBackgroundColor(c.style);
-        EXPECT_FLOAT_EQ(got.r, c.expected.r);
-        EXPECT_FLOAT_EQ(got.g, c.expected.g);
-        EXPECT_FLOAT_EQ(got.b, c.expected.b);
+        EXPECT_EQ(sim.getBackgroundColor(c.style), c.expected) << c.frags.size() << " " << c.style;
     }
 
     gl::RecordingBackend rec;
@@ -356,6 +354,21 @@ TEST_F(MoleculeDrawTest, DrawIsOneMeshRecord) {
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(meshes[0].mesh->getNumVertices(), sim.makeMoleculesMesh(sel, sel)->getNumVertices());
     EXPECT_GE(meshes[0].mesh->getNumVertices(), 50u * 66u);
+
+    // The kept storage is written over, not appended to.
+    sim.draw(sel, nullptr);
+    meshes = rec.recordsOf(gl::PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[1].mesh->getNumVertices(), sim.makeMoleculesMesh(sel, nullptr)->getNumVertices());
+    TriMesh into;
+    sim.makeMoleculesMesh(nullptr, nullptr, into);
+    sim.makeMoleculesMesh(nullptr, nullptr, into);
+    EXPECT_EQ(into.getIndices(), sim.makeMoleculesMesh(nullptr, nullptr)->getIndices());
+
+    // Nothing to draw: no draw call.
+    MolecularSim empty;
+    empty.draw(sel, sel);
+    EXPECT_EQ(rec.recordsOf(gl::PrimitiveKind::Mesh).size(), 2u);
 }
 
 } // namespace
