@@ -308,13 +308,14 @@ void GelView::mouseDragSample() {
     const int over = pickMicrotube(transformPoint(getRootToChildMatrix(), getMouseLoc()));
     if (over == mDragTempLane)
         return;
+    // Straight into the gel: one refresh at the end covers both lanes.
     if (mDragTempLane != -1) {
-        setSample(mDragTempLane, nullptr);
+        mGel->setSample(nullptr, mDragTempLane);
         mDragTempLane = -1;
     }
     int shown = -1;
     if (over != -1 && !getSample(over)) {
-        setSample(over, mDragSample);
+        mGel->setSample(mDragSample, over);
         mDragTempLane = over;
         shown = over;
     }
