@@ -10,6 +10,7 @@
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 #include "platform/desktop/Assets.h"
+#include "platform/desktop/FileDialogs.h"
 #include "platform/desktop/UrlOpener.h"
 #include "platform/gfx/State.h"
 #include "platform/text/TextureFont.h"
@@ -49,7 +50,9 @@ std::shared_ptr<ButtonView> makeCornerButton(ViewCollection& views, const std::s
 
 // Key codes of the Command shortcuts (lower-case letters).
 constexpr int kKeyL = 'l';
+constexpr int kKeyO = 'o';
 constexpr int kKeyR = 'r';
+constexpr int kKeyS = 's';
 
 } // namespace
 
@@ -61,6 +64,7 @@ VelmorApp::VelmorApp() {
 VelmorApp::~VelmorApp() {
     // Nothing below the application may reach it, its fonts or its watcher any more.
     setUIFontProvider({});
+    setModalDialogEndedHandler(nullptr);
     GelRender::sFileWatch = nullptr;
     mInstance = nullptr;
 }
@@ -93,6 +97,12 @@ void VelmorApp::setup() {
     // The gel renderer, made with the gel view below, registers its files at once.
     GelRender::sFileWatch = &mFileWatch;
     GelRender::sReloadableFolder = mOverloadedAssetPath;
+    // Key releases made while a panel had the focus never reach the window, and clicks made on
+    // the window meanwhile are only read now: they were meant for nothing here.
+    setModalDialogEndedHandler([this] {
+        releaseModifierKeys();
+        discardQueuedMouseButtons();
+    });
     setWindowSize(int(kLayout.mWindowSize.x), int(kLayout.mWindowSize.y));
     makeGel();
     makeSettingsBtn();
@@ -226,14 +236,25 @@ void VelmorApp::keyUp(KeyEvent event) {
 
 void VelmorApp::runShortcut(const KeyEvent& event) {
     std::shared_ptr<GelView> gelView = mGelView;
-    if (!gelView)
-        return;
     switch (event.getCode()) {
     case kKeyL:
-        gelView->enableLoupeOnHover(!gelView->mLoupeOnHover);
+        if (gelView)
+            gelView->enableLoupeOnHover(!gelView->mLoupeOnHover);
+        break;
+    case kKeyO:
+        mCloseSettingsViewOnUpdate = true;
+        promptUserToOpenFile();
         break;
     case kKeyR:
-        gelView->enableGelRender(!gelView->mGelRender);
+        if (gelView)
+            gelView->enableGelRender(!gelView->mGelRender);
+        break;
+    case kKeyS:
+        mCloseSettingsViewOnUpdate = true;
+        if (event.isAltDown())
+            promptUserToSaveSelectedSample();
+        else
+            promptUserToSaveGel();
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "ui/ViewCollection.h"
 
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -63,10 +64,13 @@ public:
     void keyDown(KeyEvent event) override;
     void keyUp(KeyEvent event) override;
     void resize() override;
+    // Loads every dropped file at the drop position, in order.
+    void fileDrop(FileDropEvent event) override;
 
     // Loads a sample (".xml", or a ".json" save file of type "sample") into outSample when given,
-    // else into a lane of the gel; a ".json" gel file replaces the shown gel. Never throws:
-    // failures print one line and change nothing.
+    // else into a lane of the gel; a ".json" gel file replaces the shown gel; a ".jpg", ".png" or
+    // ".gif" becomes an image overlay centred on the drop position. Never throws: failures print
+    // one line and change nothing.
     void load(const std::filesystem::path& path, const glm::vec2* dropPosition,
               std::shared_ptr<Sample>* outSample);
     // The header's "type" of a save file, or "" when the header is incomplete.
@@ -75,6 +79,18 @@ public:
     std::shared_ptr<Gel> tryJsonToGel(const JsonTree& tree) const;
     // The empty lane under a window point (its column, else its tube), or -1.
     int pickLaneForDroppedSample(glm::vec2 position) const;
+    // The save-file root: the "Velmor" header (version, type), then the payload unchanged.
+    JsonTree wrapJsonToSaveInFile(const JsonTree& payload, const std::string& type) const;
+
+    // The open and save panels. A cancelled panel changes and writes nothing; a failed save
+    // prints one line and leaves any existing file whole.
+    void promptUserToOpenFile();
+    void promptUserToSaveGel();
+    void promptUserToSaveGel(std::shared_ptr<Gel> gel);
+    void promptUserToSaveSample(std::shared_ptr<Sample> sample);
+    void promptUserToSaveSelectedSample();
+    // A lane of the gel view is selected.
+    bool isSampleSelected() const;
 
     void makeGel();
     void makeSettingsBtn();
@@ -92,6 +108,9 @@ private:
                       std::shared_ptr<Sample>* outSample);
     void receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* dropPosition,
                        std::shared_ptr<Sample>* outSample);
+    void loadImageFile(const std::filesystem::path& path, const glm::vec2* dropPosition);
+    // The save panel, then the payload made and written in its save-file wrapper.
+    void promptUserToSave(const std::function<JsonTree()>& makePayload, const std::string& type);
 
     // Owner of this application's watcher registrations.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);

@@ -1,12 +1,17 @@
-// Reading sample and gel files into the application.
+// Opening, dropping and saving sample and gel files, and dropped pictures.
 #include "app/VelmorApp.h"
 
 #include "gel/GelView.h"
+#include "model/Config.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
 #include "platform/core/XmlTree.h"
+#include "platform/desktop/FileDialogs.h"
+#include "platform/gfx/ImageIo.h"
+#include "platform/gfx/Texture.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
 
 #include <iostream>
@@ -25,7 +30,33 @@ std::string fileExtension(const std::filesystem::path& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// True when a number in the tree is NaN or infinite: the writer would put null or 1e+9999
+// there, which no reader takes back, so such a file could never be opened again.
+bool holdsNonFiniteNumber(const JsonTree& node) {
+    if (node.getNodeType() == JsonTree::NODE_VALUE && node.getValueType() == JsonTree::VALUE_DOUBLE) {
+        try {
+            node.getValue<double>(); // "nan" and "inf" never convert
+        } catch (const ExcNonConvertible&) {
+            return true;
+        }
+    }
+    for (const JsonTree& child : node)
+        if (holdsNonFiniteNumber(child))
+            return true;
+    return false;
+}
+
+std::filesystem::path toStdPath(const boost::filesystem::path& p) {
+    return std::filesystem::path(p.string());
+}
+
 } // namespace
+
+void VelmorApp::fileDrop(FileDropEvent event) {
+    glm::vec2 position(event.getPos());
+    for (const boost::filesystem::path& file : event.getFiles())
+        load(toStdPath(file), &position, nullptr);
+}
 
 void VelmorApp::load(const std::filesystem::path& path, const glm::vec2* dropPosition,
                      std::shared_ptr<Sample>* outSample) {
@@ -35,6 +66,8 @@ void VelmorApp::load(const std::filesystem::path& path, const glm::vec2* dropPos
         loadXmlSample(path, dropPosition, outSample);
     else if (ext == ".json")
         loadJsonFile(path, dropPosition, outSample);
+    else if (ext == ".jpg" || ext == ".png" || ext == ".gif")
+        loadImageFile(path, dropPosition);
 }
 
 void VelmorApp::loadXmlSample(const std::filesystem::path& path, const glm::vec2* dropPosition,
@@ -66,6 +99,24 @@ void VelmorApp::loadJsonFile(const std::filesystem::path& path, const glm::vec2*
         }
     } catch (...) {
         std::cerr << "Failed to load .json '" << quotePath(path) << "'" << std::endl;
+    }
+}
+
+void VelmorApp::loadImageFile(const std::filesystem::path& path, const glm::vec2* dropPosition) {
+    try {
+        Surface8u surface = loadImage(boost::filesystem::path(path.string()));
+        auto texture = gl::Texture2d::create(surface, gl::Texture2d::Format().mipmap());
+        if (!texture)
+            return;
+        auto view = std::make_shared<ImageView>(texture);
+        Rectf frame = view->mFrame;
+        if (dropPosition)
+            frame.offsetCenterTo(*dropPosition);
+        view->setFrame(frame);
+        mViews.addView(view);
+        mViews.setKeyboardFocusView(view);
+    } catch (...) {
+        std::cout << "Failed to load image '" << quotePath(path) << "'" << std::endl;
     }
 }
 
@@ -120,6 +171,63 @@ int VelmorApp::pickLaneForDroppedSample(glm::vec2 position) const {
     if (lane == -1 || gelView->getSample(lane))
         return -1;
     return lane;
+}
+
+JsonTree VelmorApp::wrapJsonToSaveInFile(const JsonTree& payload, const std::string& type) const {
+    JsonTree header = JsonTree::makeObject("Velmor");
+    header.addChild(JsonTree("version", kConfig.mFileFormatVersion));
+    header.addChild(JsonTree("type", type));
+    JsonTree root = JsonTree::makeObject();
+    root.addChild(std::move(header));
+    root.addChild(payload);
+    return root;
+}
+
+void VelmorApp::promptUserToOpenFile() {
+    if (auto path = getOpenFilePath({"json", "xml"}))
+        load(toStdPath(*path), nullptr, nullptr);
+}
+
+void VelmorApp::promptUserToSaveGel() {
+    if (std::shared_ptr<GelView> gelView = mGelView)
+        promptUserToSaveGel(gelView->mGel);
+}
+
+void VelmorApp::promptUserToSaveGel(std::shared_ptr<Gel> gel) {
+    if (gel)
+        promptUserToSave([&gel] { return gel->toJson(); }, "gel");
+}
+
+void VelmorApp::promptUserToSaveSample(std::shared_ptr<Sample> sample) {
+    if (sample)
+        promptUserToSave([&sample] { return sample->toJson(); }, "sample");
+}
+
+void VelmorApp::promptUserToSaveSelectedSample() {
+    if (isSampleSelected())
+        promptUserToSaveSample(mGelView->getSample(mGelView->mSelectedMicrotube));
+}
+
+bool VelmorApp::isSampleSelected() const {
+    return mGelView && mGelView->mSelectedMicrotube != -1;
+}
+
+void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, const std::string& type) {
+    std::optional<boost::filesystem::path> chosen = getSaveFilePath({"json"});
+    if (!chosen)
+        return;
+    std::filesystem::path path = toStdPath(*chosen);
+    bool saved = false;
+    try {
+        JsonTree root = wrapJsonToSaveInFile(makePayload(), type);
+        if (!holdsNonFiniteNumber(root)) {
+            root.write(path); // atomic: a failure leaves an existing file whole
+            saved = true;
+        }
+    } catch (...) {
+    }
+    if (!saved)
+        std::cerr << "Failed to save .json '" << quotePath(path) << "'" << std::endl;
 }
 
 } // namespace velmor

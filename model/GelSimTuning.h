@@ -10,6 +10,9 @@ namespace velmor::GelSim {
 // inputs. Overwritten key by key from "gel-sim.json"; read only through kTuning, never
 // cached, so a reload takes effect at the next computation.
 struct Tuning {
+    // Most lanes either lane-count setting may name; a file asking for more gets this.
+    static constexpr int kMaxNumLanes = 100;
+
     float mSampleMassHigh = 175.f; // ng at full brightness; flames start at 0.8 of it
     int mBaseCountHigh = 14000;    // bp at and beyond which bands travel the least
     float mWellToDyeHeightScale = 4.f;
@@ -39,7 +42,9 @@ struct Tuning {
     int mSliderBaseCountMax = 14000; // follows mBaseCountHigh after a load
 
     // Applies a parsed "gel-sim.json" key by key; throws ExcNonConvertible at the first value
-    // that does not convert, keeping the keys read before it (GelSimTuningLoad.cpp).
+    // that does not convert, keeping the keys read before it (GelSimTuningLoad.cpp). The lane
+    // counts are kept within 1..kMaxNumLanes and the multimer maximum within 1..Aggregate::kMaxSize
+    // either way.
     void load(const JsonTree& json);
 };
 

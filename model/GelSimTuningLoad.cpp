@@ -1,6 +1,9 @@
 #include "model/GelSimTuning.h"
 
+#include "model/Aggregate.h"
 #include "platform/core/JsonFields.h"
+
+#include <algorithm>
 
 namespace velmor::GelSim {
 
@@ -37,10 +40,24 @@ const JsonField<Tuning, float, int> kFields[] = {
     {"Slider.BaseCountMax", &Tuning::mSliderBaseCountMax},
 };
 
+// Lane counts size a gel's lane list and the multimer maximum the editor's weight list, so the
+// file may not make them unbounded. Applied also when a later key fails to convert.
+void boundSizes(Tuning& t) {
+    t.mSliderNumLanesMin = std::clamp(t.mSliderNumLanesMin, 1, Tuning::kMaxNumLanes);
+    t.mSliderNumLanesMax = std::clamp(t.mSliderNumLanesMax, 1, Tuning::kMaxNumLanes);
+    t.mSliderAggregateMaxMultimer = std::clamp(t.mSliderAggregateMaxMultimer, 1, Aggregate::kMaxSize);
+}
+
 } // namespace
 
 void Tuning::load(const JsonTree& json) {
-    readJsonFields(json, kFields, *this);
+    try {
+        readJsonFields(json, kFields, *this);
+    } catch (...) {
+        boundSizes(*this);
+        throw;
+    }
+    boundSizes(*this);
     // Four slider ranges follow the model values, whatever the file says for them.
     mSliderMassMax = mSampleMassHigh;
     mSliderDyeMassMax = 125.f;

@@ -1,5 +1,6 @@
 // JSON forms of samples, fragments, multimer weights and buffers.
 #include "model/ColorJson.h"
+#include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 
@@ -125,6 +126,7 @@ Sample::Sample(const JsonTree& node) : Sample() {
             mFragments.push_back(fragmentFromJson(f));
     if (node.hasChild("Buffer"))
         mBuffer = Buffer(node.getChild("Buffer"));
+    GelSim::checkFileBands(GelSim::countBands(*this));
 }
 
 JsonTree Sample::toJson() const {

@@ -1,4 +1,5 @@
 // The older XML sample form: read only, DNA fragments only.
+#include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
 
@@ -81,6 +82,7 @@ Sample::Sample(const XmlTree& doc) : Sample() {
     mIconScale = root.getAttributeValue<float>("iconScale", 1.f);
     for (const XmlTree* f : root.getChildren("Fragment"))
         mFragments.push_back(fragmentFromXml(*f));
+    GelSim::checkFileBands(GelSim::countBands(*this));
 }
 
 } // namespace velmor

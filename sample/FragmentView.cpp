@@ -117,67 +117,72 @@ void FragmentView::makePalette() {
     mColorPalette->setParent(shared_from_this());
 }
 
-void FragmentView::makeSliders() {
-    makePalette();
-    const GelSim::Tuning& tuning = GelSim::kTuning;
-
-    // Each scalar edit writes one field of the bound fragment and reports it; a stale binding
-    // reads NaN, which the slider ignores, and writes nothing.
-    auto scalar = [this](Slider& s, float Sample::Fragment::*field) {
-        s.mGetter = [this, field] {
-            const auto* f = getFragment();
-            return f ? f->*field : kNoValue;
-        };
-        s.mSetter = [this, field](float v) {
-            if (auto* f = getFragment()) {
-                f->*field = v;
-                fragmentDidChange();
-            }
-        };
+void FragmentView::bindScalar(Slider& slider, float Sample::Fragment::*field) {
+    // A stale binding reads NaN, which the slider ignores, and writes nothing.
+    slider.mGetter = [this, field] {
+        const auto* f = getFragment();
+        return f ? f->*field : kNoValue;
     };
+    slider.mSetter = [this, field](float v) {
+        if (auto* f = getFragment()) {
+            f->*field = v;
+            fragmentDidChange();
+        }
+    };
+}
 
-    Slider size;
-    size.mValueMappedLo = float(tuning.mSliderBaseCountMin);
-    size.mValueMappedHi = float(tuning.mSliderBaseCountMax);
-    size.mValueQuantize = 100;
-    size.mGetter = [this] {
+Slider FragmentView::makeSizeSlider() {
+    Slider s;
+    s.mValueMappedLo = float(GelSim::kTuning.mSliderBaseCountMin);
+    s.mValueMappedHi = float(GelSim::kTuning.mSliderBaseCountMax);
+    s.mValueQuantize = 100;
+    s.mGetter = [this] {
         const auto* f = getFragment();
         return f ? float(f->mBases) : kNoValue;
     };
-    size.mSetter = [this](float v) {
+    s.mSetter = [this](float v) {
         if (auto* f = getFragment()) {
             f->mBases = int(std::roundf(v));
             fragmentDidChange();
         }
     };
-    size.mMappedValueToString = [](float v) { return valueText(v, " bp"); };
+    s.mMappedValueToString = [](float v) { return valueText(v, " bp"); };
+    return s;
+}
 
-    Slider mass;
-    mass.mValueMappedLo = tuning.mSliderMassMin;
-    mass.mValueMappedHi = tuning.mSliderMassMax;
-    scalar(mass, &Sample::Fragment::mMass);
-    mass.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " ng"); };
+Slider FragmentView::makeMassSlider() {
+    Slider s;
+    s.mValueMappedLo = GelSim::kTuning.mSliderMassMin;
+    s.mValueMappedHi = GelSim::kTuning.mSliderMassMax;
+    bindScalar(s, &Sample::Fragment::mMass);
+    s.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " ng"); };
+    return s;
+}
 
-    Slider aspect;
-    aspect.mValueMappedLo = 1;
-    aspect.mValueMappedHi = tuning.mSliderAspectRatioMax;
-    scalar(aspect, &Sample::Fragment::mAspectRatio);
-    aspect.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " : 1"); };
+Slider FragmentView::makeAspectSlider() {
+    Slider s;
+    s.mValueMappedLo = 1;
+    s.mValueMappedHi = GelSim::kTuning.mSliderAspectRatioMax;
+    bindScalar(s, &Sample::Fragment::mAspectRatio);
+    s.mMappedValueToString = [](float v) { return valueText(std::roundf(v), " : 1"); };
+    return s;
+}
 
-    Slider multimer;
-    multimer.mStyle = Slider::Graph;
-    multimer.mGraphHeight = kLayout.mSliderGraphHeight;
+Slider FragmentView::makeMultimerSlider() {
+    Slider s;
+    s.mStyle = Slider::Graph;
+    s.mGraphHeight = kLayout.mSliderGraphHeight;
     // The notches mark weights 0 and 1 on the graph's own 0 .. 1 axis, so they go in before the
     // mapped range is set.
-    multimer.addNotchAtMappedValue(0);
-    multimer.addNotchAtMappedValue(1);
-    multimer.mNotchAction = Slider::SnapToNearestWithinDist;
-    multimer.mNotchSnapToDist = 8;
-    multimer.mValueMappedLo = 1;
-    multimer.mValueMappedHi = float(tuning.mSliderAggregateMaxMultimer);
-    multimer.mValueQuantize = 0.05f;
-    multimer.mGraphValues.assign(size_t(std::max(tuning.mSliderAggregateMaxMultimer, 0)), 0.f);
-    multimer.mGraphGetter = [this] {
+    s.addNotchAtMappedValue(0);
+    s.addNotchAtMappedValue(1);
+    s.mNotchAction = Slider::SnapToNearestWithinDist;
+    s.mNotchSnapToDist = 8;
+    s.mValueMappedLo = 1;
+    s.mValueMappedHi = float(GelSim::kTuning.mSliderAggregateMaxMultimer);
+    s.mValueQuantize = 0.05f;
+    s.mGraphValues.assign(size_t(std::max(GelSim::kTuning.mSliderAggregateMaxMultimer, 0)), 0.f);
+    s.mGraphGetter = [this] {
         const auto* f = getFragment();
         std::vector<float> w = f ? f->mAggregate.mWeights : std::vector<float>();
         if (w.empty())
@@ -188,30 +193,39 @@ void FragmentView::makeSliders() {
             w.resize(size_t(n), 0.f);
         return w;
     };
-    multimer.mGraphSetter = [this](std::vector<float> weights) {
+    s.mGraphSetter = [this](std::vector<float> weights) {
         if (auto* f = getFragment()) {
             f->mAggregate.mWeights = std::move(weights);
             fragmentDidChange();
         }
     };
+    return s;
+}
 
-    Slider degrade;
-    degrade.mValueMappedLo = 0;
-    degrade.mValueMappedHi = 2;
-    degrade.addFixedNotches(3);
-    degrade.mNotchAction = Slider::SnapToNearestWithinDist;
-    scalar(degrade, &Sample::Fragment::mDegrade);
+Slider FragmentView::makeDegradeSlider() {
+    Slider s;
+    s.mValueMappedLo = 0;
+    s.mValueMappedHi = 2;
+    s.addFixedNotches(3);
+    s.mNotchAction = Slider::SnapToNearestWithinDist;
+    bindScalar(s, &Sample::Fragment::mDegrade);
+    return s;
+}
 
-    const std::pair<const char*, Slider*> sliders[] = {
-        {"size", &size},         {"concentration", &mass}, {"aspect", &aspect},
-        {"multimer", &multimer}, {"degrade", &degrade},
+void FragmentView::makeSliders() {
+    makePalette();
+    // Ranges are copied from the tuning now and kept for the editor's life.
+    std::pair<const char*, Slider> sliders[] = {
+        {"size", makeSizeSlider()},       {"concentration", makeMassSlider()},
+        {"aspect", makeAspectSlider()},   {"multimer", makeMultimerSlider()},
+        {"degrade", makeDegradeSlider()},
     };
-    auto iconFolder = kLayout.sliderIconPath();
-    auto self = shared_from_this();
+    const auto iconFolder = kLayout.sliderIconPath();
+    const auto self = shared_from_this();
     for (auto& [name, slider] : sliders) {
-        slider->loadIcons(iconFolder / (std::string(name) + "-lo.png"),
-                          iconFolder / (std::string(name) + "-hi.png"));
-        auto view = std::make_shared<SliderView>(*slider);
+        slider.loadIcons(iconFolder / (std::string(name) + "-lo.png"),
+                         iconFolder / (std::string(name) + "-hi.png"));
+        auto view = std::make_shared<SliderView>(slider);
         view->setParent(self);
         mSliders.push_back(view);
     }

@@ -17,6 +17,7 @@ class Texture2d;
 class ColorPaletteView;
 class SampleView;
 class SliderView;
+struct Slider;
 
 // The side panel that edits one DNA fragment of a lane's sample: size, mass, aspect ratio,
 // multimers, degradation and colour, with a preview molecule. Each edit goes straight into the
@@ -67,6 +68,13 @@ private:
     void updateLayout();
     void makeSliders();
     void makePalette();
+    Slider makeSizeSlider();
+    Slider makeMassSlider();
+    Slider makeAspectSlider();
+    Slider makeMultimerSlider();
+    Slider makeDegradeSlider();
+    // Getter and setter of one float field of the bound fragment.
+    void bindScalar(Slider& slider, float Sample::Fragment::*field);
     // Tells the sample view that the bound fragment was edited.
     void fragmentDidChange();
 };

@@ -7,11 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libboost-dev libboost-filesystem-dev
-  libjsoncpp-dev libpugixml-dev libstb-dev
+  libjsoncpp-dev libpugixml-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev
   libglfw3-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth
   libfreetype-dev libfontconfig-dev fonts-lato fonts-dejavu-core
   libgtk-3-dev xdg-utils
   librsvg2-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

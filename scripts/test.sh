@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: an optimised build,
-# and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# and an AddressSanitizer + UndefinedBehaviorSanitizer build; then runs each fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,3 +26,8 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_BUILD_TESTS=O
   "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_C_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=$san"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build/asan
+
+# Each file reader takes fuzzed input for a short while (seconds per target; about 4 minutes in
+# all): a crash, sanitizer report, slow input or memory blow-up fails the run.
+echo "== fuzz targets"
+bash scripts/fuzz.sh "${VELMOR_FUZZ_SECONDS:-30}"

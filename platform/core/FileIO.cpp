@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,33 @@ mode_t modeForNewFile(const fs::path& target) {
     return 0666 & ~mask;
 }
 
+// Symbolic links a save follows before it gives up, as the system does when opening.
+constexpr int kMaxLinkHops = 40;
+
+// The file a save replaces: symbolic links are followed to their end, which may name nothing yet
+// (the save then creates it), so that a link stays a link.
+fs::path saveTarget(const fs::path& requested) {
+    fs::path path = requested;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return path;
+            fail("cannot write", requested, errno);
+        }
+        if (!S_ISLNK(st.st_mode))
+            return path;
+        if (hops == kMaxLinkHops)
+            fail("cannot write", requested, ELOOP);
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+        if (n < 0 || size_t(n) >= sizeof buf)
+            fail("cannot write", requested, n < 0 ? errno : ENAMETOOLONG);
+        fs::path next(std::string(buf, size_t(n)));
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+}
+
 } // namespace
 
 std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
@@ -85,12 +113,20 @@ std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
 }
 
 void writeFileAtomically(const fs::path& requested, std::string_view data) {
-    std::error_code ec;
-    fs::path path = fs::is_symlink(requested, ec) ? fs::weakly_canonical(requested, ec) : requested;
-    if (ec || path.empty())
-        path = requested;
+    fs::path path = saveTarget(requested);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            fail("not a regular file:", path);
+        // Root may write anything, but a file marked read-only is refused all the same.
+        if (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+            fail("cannot write", path, EACCES);
+    } else if (errno != ENOENT) {
+        fail("cannot write", path, errno);
+    }
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // A short fixed name: the target's own name may already be as long as the system allows.
+    std::string tmpl = (folder / ".velmor-XXXXXX").string();
     Fd f{::mkstemp(tmpl.data())};
     if (f.fd < 0)
         fail("cannot create a temporary file for", path, errno);
@@ -109,6 +145,10 @@ void writeFileAtomically(const fs::path& requested, std::string_view data) {
         ::unlink(tmp.c_str());
         fail("cannot write", path, err);
     }
+    // The rename is only durable once the folder is on disk too.
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0 || (::fsync(dir.fd) != 0 && errno != EINVAL))
+        fail("cannot sync the folder of", path, errno);
 }
 
 std::string quotePath(const fs::path& path) {

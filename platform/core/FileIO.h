@@ -15,9 +15,12 @@ inline constexpr std::uintmax_t kMaxReadFileSize = std::uintmax_t(64) << 20;
 // that is too large.
 std::string readFile(const std::filesystem::path& path, std::uintmax_t maxSize = kMaxReadFileSize);
 
-// Replaces the file with data: the bytes go to a temporary file in the same folder, which is then
-// renamed over the target, so a failure leaves an existing file whole. A symlink is followed and
-// its target replaced. Throws ExcFileIo naming the failure.
+// Replaces the file with data: the bytes go to a temporary file in the same folder, which is
+// synced and then renamed over the target, and the folder is synced, so a failure leaves an
+// existing file whole and a success survives a crash. Symbolic links are followed to the file they
+// name, which is created when missing; the links stay. A link loop, a target that is not a regular
+// file, or one the user may not write (or marked read-only) is refused. Throws ExcFileIo naming
+// the failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 // A path for console lines: in double quotes, with an ampersand put before every double quote or

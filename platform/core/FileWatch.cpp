@@ -16,16 +16,21 @@ std::time_t wallClock() {
     return std::time(nullptr);
 }
 
-// Never throws: a file replaced mid-scan or a folder we may not read is simply not there now.
-// stat follows symlinks, so a dangling link counts as missing.
-std::optional<std::time_t> fileModTime(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return st.st_mtime;
+std::int64_t nanoseconds(const struct timespec& t) {
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 } // namespace
+
+// Never throws: a file replaced mid-scan or a folder we may not read is simply not there now.
+// stat follows symlinks, so a dangling link counts as missing.
+std::optional<FileStamp> FileWatch::statFile(const Path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{nanoseconds(st.st_mtim), nanoseconds(st.st_ctim), std::uintmax_t(st.st_size),
+                     std::uintmax_t(st.st_ino), std::uintmax_t(st.st_dev)};
+}
 
 std::string oneLine(std::string text) {
     for (char& c : text)
@@ -36,9 +41,9 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-FileWatch::FileWatch() : FileWatch(wallClock, fileModTime) {}
+FileWatch::FileWatch() : FileWatch(wallClock, statFile) {}
 
-FileWatch::FileWatch(Clock clock, ModTime modTime) : mClock(std::move(clock)), mModTime(std::move(modTime)) {}
+FileWatch::FileWatch(Clock clock, Stat stat) : mClock(std::move(clock)), mStat(std::move(stat)) {}
 
 void FileWatch::update() {
     std::time_t now = mClock();
@@ -67,19 +72,20 @@ void FileWatch::scanOne(const Path& path) {
         mFiles.erase(it);
         return;
     }
-    std::optional<std::time_t> t = queryModTime(path);
-    if (!t || !(it->second.mTime < *t))
+    // The stamp is taken before reading, so an edit made while the file is read is seen next time.
+    std::optional<FileStamp> stamp = queryStamp(path);
+    if (!stamp || stamp == it->second.mStamp)
         return;
     Registration reg = it->second;
     doLoad(path, reg.mOwner, reg.mCallback);
     it = mFiles.find(path);
     if (it != mFiles.end())
-        it->second.mTime = *t;
+        it->second.mStamp = stamp;
 }
 
-std::optional<std::time_t> FileWatch::queryModTime(const Path& path) const {
+std::optional<FileStamp> FileWatch::queryStamp(const Path& path) const {
     try {
-        return mModTime(path);
+        return mStat(path);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -87,7 +93,7 @@ std::optional<std::time_t> FileWatch::queryModTime(const Path& path) const {
 
 void FileWatch::doLoad(const Path& path, const Owner& owner, const Callback& callback) {
     std::cout << "FileWatch::doLoad " << quotePath(path) << std::endl;
-    if (!queryModTime(path))
+    if (!queryStamp(path))
         return;
     // Holding the owner keeps the client alive for the whole call.
     std::shared_ptr<const void> alive = owner.lock();
@@ -104,9 +110,9 @@ void FileWatch::doLoad(const Path& path, const Owner& owner, const Callback& cal
 }
 
 void FileWatch::load(const Path& path, const Owner& owner, Callback callback) {
-    doLoad(path, owner, callback);
     Registration reg;
-    reg.mTime = queryModTime(path).value_or(0);
+    reg.mStamp = queryStamp(path);
+    doLoad(path, owner, callback);
     reg.mCallback = std::move(callback);
     reg.mOwner = owner;
     mFiles[path] = std::move(reg);

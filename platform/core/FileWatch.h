@@ -24,8 +24,19 @@ struct ShaderSource {
     std::string mVertex, mFragment;
 };
 
-// Loads a file when it is registered and again whenever its modification time grows, by polling
-// from the frame loop. One registration per path: the latest replaces the earlier. Every
+// What the watcher compares to tell that a file changed. Any difference counts, not only a later
+// time: a file put back from an older copy, or saved twice within one second, is reloaded.
+struct FileStamp {
+    std::int64_t mModTimeNs = 0;
+    std::int64_t mChangeTimeNs = 0;
+    std::uintmax_t mSize = 0;
+    std::uintmax_t mInode = 0;
+    std::uintmax_t mDevice = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Loads a file when it is registered and again whenever it differs from what was loaded, by
+// polling from the frame loop. One registration per path: the latest replaces the earlier. Every
 // registration names an owner; once the owner is gone its callback is never run again and the
 // registration is dropped at the next scan. Lives below the GL layer so that every layer can
 // register with it; the shader adapter hands texts to a caller-supplied build function.
@@ -38,13 +49,15 @@ public:
     using Callback = std::function<void(const Path&)>;
     // Wall clock in whole seconds.
     using Clock = std::function<std::time_t()>;
-    // The path's modification time in whole seconds, or nothing when nothing exists there (or it
-    // cannot be examined).
-    using ModTime = std::function<std::optional<std::time_t>(const Path&)>;
+    // The path's stamp, or nothing when nothing exists there (or it cannot be examined).
+    using Stat = std::function<std::optional<FileStamp>(const Path&)>;
 
     FileWatch();
-    // Tests inject the clock and the file times so that they never sleep.
-    FileWatch(Clock clock, ModTime modTime);
+    // Tests inject the clock and the file stamps so that they never sleep.
+    FileWatch(Clock clock, Stat stat);
+
+    // The stamp of what is at the path (symlinks followed) from the file system, at full precision.
+    static std::optional<FileStamp> statFile(const Path& path);
 
     void setInterval(float seconds) { mInterval = seconds; }
     float getInterval() const { return mInterval; }
@@ -86,7 +99,8 @@ public:
 
 private:
     struct Registration {
-        std::time_t mTime = 0;
+        // Of the file as last loaded; nothing while it did not exist.
+        std::optional<FileStamp> mStamp;
         Callback mCallback;
         Owner mOwner;
     };
@@ -95,14 +109,14 @@ private:
 
     void loadShaderErased(const Path& vertexPath, const Path& fragmentPath, const Owner& owner,
                           ErasedBuild build, ErasedClient client);
-    std::optional<std::time_t> queryModTime(const Path& path) const;
+    std::optional<FileStamp> queryStamp(const Path& path) const;
     void scanOne(const Path& path);
 
     float mInterval = 1.f;
     std::time_t mLastScanTime = 0;
     std::map<Path, Registration> mFiles;
     Clock mClock;
-    ModTime mModTime;
+    Stat mStat;
 };
 
 // Line breaks (a compiler log, a parser message) turned into spaces so a report stays one line.

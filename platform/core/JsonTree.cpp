@@ -61,6 +61,29 @@ JsonTree fromJsonValue(const Json::Value& v, std::string key, std::string_view d
     return JsonTree::makeNull(std::move(key));
 }
 
+// No fewer than the values in a document: each value after the first in a container follows a
+// comma, and the first is counted with its container's opening bracket. Commas in strings do not
+// count; those in comments do, which only errs on the safe side.
+size_t countValuesAtMost(std::string_view text) {
+    size_t n = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == '[' || c == '{') {
+            ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 JsonTree::JsonTree(std::string key, bool v) : mKey(std::move(key)), mNodeType(NODE_VALUE), mValue(v) {}
@@ -87,6 +110,8 @@ JsonTree JsonTree::makeArray(std::string key) {
 }
 
 JsonTree JsonTree::parse(std::string_view text) {
+    if (countValuesAtMost(text) > kMaxValues)
+        throw ExcJsonParserError("JSON parse error: more than " + std::to_string(kMaxValues) + " values");
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;

@@ -47,7 +47,12 @@ public:
     static JsonTree makeObject(std::string key = {});
     static JsonTree makeArray(std::string key = {});
 
-    // Parses a document; throws ExcJsonParserError with jsoncpp's message.
+    // Most values a document may hold. Each becomes a node, so the memory and time a file costs
+    // grow with this rather than with the size cap alone; our files hold far fewer.
+    static constexpr size_t kMaxValues = 1000000;
+
+    // Parses a document; throws ExcJsonParserError with jsoncpp's message, or when the document
+    // holds more than kMaxValues values (counted before anything is built).
     static JsonTree parse(std::string_view text);
     // Reads (readFile: regular files under the size cap, else ExcFileIo) and parses a file.
     static JsonTree load(const std::filesystem::path& path);

@@ -84,6 +84,11 @@ void App::releaseModifierKeys() {
         mRunner->getInput().releaseModifiers(); // delivered with the next frame's events
 }
 
+void App::discardQueuedMouseButtons() {
+    if (mRunner)
+        mRunner->discardQueuedMouseButtons();
+}
+
 int runApp(const std::string& name, const AppFactory& factory, const PrepareSettings& prepare) {
     AppRunner runner;
     try {

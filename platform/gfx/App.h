@@ -72,6 +72,10 @@ public:
     // Sends key-up events for every modifier held and forgets them; call after a modal dialog
     // returns (its key releases never reached the window).
     void releaseModifierKeys();
+    // Reads what the window system queued meanwhile and drops its mouse presses, releases, drags
+    // and wheel turns; call after a modal dialog returns, so clicks made on the window while it
+    // was up are not replayed on the views.
+    void discardQueuedMouseButtons();
 
 private:
     friend class AppRunner;

@@ -155,6 +155,13 @@ void AppRunner::dispatchInput() {
     }
 }
 
+void AppRunner::discardQueuedMouseButtons() {
+    // Safe here: events are dispatched after the poll returns, never from GLFW's callbacks.
+    if (mWindow)
+        glfwPollEvents();
+    mInput.discardMouseButtons();
+}
+
 void AppRunner::frame() {
     glfwPollEvents();
     syncWindow();

@@ -43,6 +43,8 @@ public:
 
     // Dispatches the translated input events to the app (the harness calls it after injecting).
     void dispatchInput();
+    // Polls the window system, then drops the mouse button, drag and wheel events queued.
+    void discardQueuedMouseButtons();
     // Takes in a change of window size or scale: viewport, window matrices, then App::resize.
     void syncWindow();
     void setContentScaleOverride(float scale);

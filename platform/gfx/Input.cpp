@@ -251,6 +251,13 @@ void InputTranslator::releaseModifiers() {
     }
 }
 
+void InputTranslator::discardMouseButtons() {
+    std::erase_if(mEvents, [](const InputEvent& e) {
+        return e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp ||
+               e.type == InputEvent::Type::MouseDrag || e.type == InputEvent::Type::MouseWheel;
+    });
+}
+
 std::vector<InputEvent> InputTranslator::takeEvents() {
     flushPendingKey();
     std::vector<InputEvent> out;

@@ -46,6 +46,9 @@ public:
     void drop(std::vector<boost::filesystem::path> files);
     void focus(bool focused);
     void releaseModifiers();
+    // Drops the mouse presses, releases, drags and wheel turns queued so far; moves, keys and
+    // drops stay.
+    void discardMouseButtons();
 
     // The events so far, in order, and forgets them.
     std::vector<InputEvent> takeEvents();

@@ -146,9 +146,13 @@ TEST_F(LaneEditorTest, FocusDecidesTheEditorAtEveryTick) {
         mLane->mSelection->mFrag = s.selected;
         mLane->mRollover->mSample = s.hovered < 0 ? nullptr : mSample;
         mLane->mRollover->mFrag = s.hovered;
+        auto before = editor();
         mViews.tick(0.1f);
         if (s.shown < 0) {
             EXPECT_FALSE(editor()) << s.selected << " " << s.hovered;
+            if (before) {
+                EXPECT_FALSE(mViews.isListed(before)) << "a closed editor leaves the views";
+            }
         } else {
             ASSERT_TRUE(editor()) << s.selected << " " << s.hovered;
             EXPECT_EQ(editor()->mFrag, s.shown);

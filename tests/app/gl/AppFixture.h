@@ -5,6 +5,7 @@
 #include "model/Gel.h"
 #include "model/GelSimTuning.h"
 #include "platform/desktop/Assets.h"
+#include "platform/desktop/FileDialogs.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "sample/MolecularSim.h"
 #include "tests/app/ScopedSrcRoot.h"
@@ -28,15 +29,8 @@ inline std::time_t gClockNow = 1000;
 class ClockedApp : public VelmorApp {
 public:
     ClockedApp() {
-        mFileWatch = FileWatch([] { return gClockNow; }, &modTime);
+        mFileWatch = FileWatch([] { return gClockNow; }, &FileWatch::statFile);
         mFileWatch.setInterval(1.f);
-    }
-
-    static std::optional<std::time_t> modTime(const FileWatch::Path& p) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0)
-            return std::nullopt;
-        return st.st_mtime;
     }
 };
 
@@ -56,10 +50,13 @@ protected:
         // The build tree has a folder "assets" of its own (the asset tests' binaries) nearer to
         // the test executable than the source tree's.
         setAssetDirectories({boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets"});
+        // An unanswered real panel would block the test.
+        setFileDialogs(mDialogs);
     }
 
     void TearDown() override {
         mHarness.reset();
+        setFileDialogs(nullptr);
         mSrcRoot.reset();
         // The tuning records are global: later tests start from the compiled-in values.
         GelSim::gTuning = GelSim::Tuning();
@@ -67,13 +64,14 @@ protected:
         resetAssetDirectories();
     }
 
-    ClockedApp& launch() {
-        mHarness = std::make_unique<testing::AppHarness>(1.f);
+    ClockedApp& launch(float contentScale = 1) {
+        mHarness = std::make_unique<testing::AppHarness>(contentScale);
         return mHarness->launch<ClockedApp>([](App::Settings* s) { VelmorApp::prepareSettings(s); });
     }
 
     fs::path tuningPath(const std::string& name) const { return mRoot / "assets" / "tuning" / name; }
 
+    std::shared_ptr<FakeFileDialogs> mDialogs = std::make_shared<FakeFileDialogs>();
     std::unique_ptr<testing::AppHarness> mHarness;
     TempDir mTemp;
     fs::path mRoot = mTemp.path().string();

@@ -2,7 +2,11 @@
 
 #include "model/Sample.h"
 #include "platform/core/FileIO.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/gfx/Texture.h"
+#include "tests/app/TestGif.h"
 #include "tests/support/TempDir.h"
+#include "ui/ImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,46 @@ TEST_F(LoadFileTest, ExtensionsAreCaseSensitiveAndOthersAreIgnored) {
     for (const char* name : {"a.XML", "b.Json", "c.txt", "noext"}) {
         EXPECT_FALSE(loadSample(write(name, kSampleJson))) << name;
         EXPECT_EQ(mOut + mErr, "") << name;
+    }
+}
+
+TEST_F(LoadFileTest, PicturesBecomeFocusedOverlaysAndFailuresAreReportedOnStandardOutput) {
+    gl::RecordingBackend rec;
+    gl::ScopedBackend scope(rec);
+    const std::string gif = test::solidGif(6, 4, {test::kGifRed, test::kGifGreen});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool failureLine;
+        glm::ivec2 size; // of the overlay made, (0, 0) for none
+    } cases[] = {
+        {"a.XML", kSampleJson, false, {0, 0}},
+        {"b.Json", kSampleJson, false, {0, 0}},
+        {"c.JPG", gif, false, {0, 0}},
+        {"d.GIF", gif, false, {0, 0}},
+        {"broken.png", "\x89PNG\r\n\x1a\n broken", true, {0, 0}},
+        {"text.gif", "not a picture", true, {0, 0}},
+        {"anim.gif", gif, false, {6, 4}},
+    };
+    for (const Case& c : cases) {
+        mApp.mViews.mViewList.clear();
+        mApp.mViews.setKeyboardFocusView(nullptr);
+        fs::path p = write(c.name, c.bytes);
+        EXPECT_FALSE(loadSample(p)) << c.name;
+        EXPECT_EQ(mErr, "") << c.name;
+        EXPECT_EQ(mOut, c.failureLine ? "Failed to load image '" + quotePath(p) + "'\n" : "") << c.name;
+        if (c.size == glm::ivec2(0)) {
+            EXPECT_TRUE(mApp.mViews.mViewList.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(mApp.mViews.mViewList.size(), 1u) << c.name;
+        auto view = std::dynamic_pointer_cast<ImageView>(mApp.mViews.mViewList.back());
+        ASSERT_TRUE(view) << c.name;
+        EXPECT_EQ(view->mImage->getSize(), c.size) << c.name;
+        EXPECT_TRUE(view->mImage->hasMipmap()) << c.name;
+        // Without a drop position the picture stays at the origin.
+        EXPECT_EQ(view->mFrame, Rectf(0, 0, float(c.size.x), float(c.size.y))) << c.name;
+        EXPECT_EQ(mApp.mViews.mKeyboardFocusView, view) << c.name;
     }
 }
 

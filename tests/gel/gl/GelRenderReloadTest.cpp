@@ -22,10 +22,10 @@ protected:
         fs::copy_file(shippedAssets() / "tuning" / "gel-render.json", mFolder / "tuning" / "gel-render.json");
         // File times come from this table, so a change is seen without waiting for the clock.
         mWatch = std::make_unique<FileWatch>([] { return std::time_t(1000); },
-                                             [this](const fs::path& p) -> std::optional<std::time_t> {
+                                             [this](const fs::path& p) -> std::optional<FileStamp> {
                                                  if (!fs::exists(p))
                                                      return std::nullopt;
-                                                 return mTimes[p];
+                                                 return FileStamp{.mModTimeNs = mTimes[p]};
                                              });
     }
 

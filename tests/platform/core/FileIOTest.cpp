@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,121 @@ TEST_F(FileIO, WriteThroughASymlinkReplacesItsTarget) {
     writeFileAtomically(mDir / "link.json", "new");
     EXPECT_TRUE(fs::is_symlink(mDir / "link.json"));
     EXPECT_EQ(readFile(mDir / "target.json"), "new");
+}
+
+// Each fault is reported naming the file, leaves the old file whole and no temporary file behind.
+TEST_F(FileIO, SaveFaultsAreReportedAndLoseNothing) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> setUp; // returns the path saved to
+        fs::path old;                    // a file that must keep "old"
+        bool fileSizeLimit = false;
+    };
+    fs::path oldFile = mDir / "old.json";
+    const std::vector<Case> cases = {
+        {"missing folder", [&] { return mDir / "no" / "such.json"; }, oldFile},
+        {"folder that is a file", [&] { return oldFile / "x.json"; }, oldFile},
+        {"full file system", [&] { return oldFile; }, oldFile, true},
+        {"link loop",
+         [&] {
+             fs::create_symlink("b.json", mDir / "a.json");
+             fs::create_symlink("a.json", mDir / "b.json");
+             return mDir / "a.json";
+         },
+         oldFile},
+        {"read-only target",
+         [&] {
+             fs::permissions(oldFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return oldFile;
+         },
+         oldFile},
+        {"link to a read-only target",
+         [&] {
+             fs::permissions(oldFile, fs::perms::owner_read);
+             fs::create_symlink(oldFile, mDir / "link.json");
+             return mDir / "link.json";
+         },
+         oldFile},
+        {"pipe",
+         [&] {
+             EXPECT_EQ(::mkfifo((mDir / "pipe").c_str(), 0600), 0);
+             return mDir / "pipe";
+         },
+         oldFile},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(mDir))
+            fs::remove_all(e.path());
+        put(oldFile, "old");
+        fs::path target = c.setUp();
+        size_t before = entries();
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit) {
+            struct rlimit small = old;
+            small.rlim_cur = 16;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        try {
+            writeFileAtomically(target, std::string(1000, 'n'));
+            ADD_FAILURE() << c.name << ": reported success";
+        } catch (const ExcFileIo& e) {
+            EXPECT_NE(std::string(e.what()).find(mDir.string()), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(readFile(c.old), "old") << c.name;
+        EXPECT_EQ(entries(), before) << c.name << ": a temporary file was left";
+    }
+}
+
+TEST_F(FileIO, SavesThroughLinksAndUnderLongNames) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> setUp; // returns the path saved to
+        fs::path written;                // the file that must then hold the data
+        std::vector<fs::path> links;     // must still be links
+    };
+    fs::create_directories(mDir / "sub");
+    const std::string longName = std::string(245, 'g') + ".json"; // 250 bytes, under the limit
+    const std::vector<Case> cases = {
+        {"dangling link",
+         [&] {
+             fs::create_symlink(mDir / "new.json", mDir / "link.json");
+             return mDir / "link.json";
+         },
+         mDir / "new.json",
+         {mDir / "link.json"}},
+        {"chain of relative links",
+         [&] {
+             fs::create_symlink("sub/b.json", mDir / "a.json");
+             fs::create_symlink("../c.json", mDir / "sub" / "b.json");
+             return mDir / "a.json";
+         },
+         mDir / "c.json",
+         {mDir / "a.json", mDir / "sub" / "b.json"}},
+        {"250-byte name", [&] { return mDir / longName; }, mDir / longName, {}},
+        {"existing file keeps its mode",
+         [&] {
+             put(mDir / "kept.json", "old");
+             fs::permissions(mDir / "kept.json", fs::perms::owner_read | fs::perms::owner_write);
+             return mDir / "kept.json";
+         },
+         mDir / "kept.json",
+         {}},
+    };
+    for (const Case& c : cases) {
+        fs::path target = c.setUp();
+        size_t before = entries() + (fs::exists(c.written) ? 0 : c.written.parent_path() == mDir);
+        writeFileAtomically(target, c.name);
+        EXPECT_EQ(readFile(c.written), c.name);
+        for (const fs::path& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": " << link;
+        EXPECT_EQ(entries(), before) << c.name << ": a temporary file was left";
+    }
+    EXPECT_EQ(fs::status(mDir / "kept.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(QuotePath, QuotesAndEscapesWithAmpersand) {

@@ -23,12 +23,14 @@ using Path = FileWatch::Path;
 // A clock and a file system the test sets by hand, so nothing ever sleeps.
 struct FakeDisk {
     std::time_t now = 1000;
-    std::map<Path, std::time_t> times;
+    std::map<Path, std::time_t> times; // whole seconds; a path is there when it has a time
+    std::map<Path, int64_t> nanos;     // added to the time
+    std::map<Path, uintmax_t> sizes;
     std::set<Path> broken; // querying these throws, as a vanished folder might
 
     FileWatch makeWatch() {
         return FileWatch([this] { return now; },
-                         [this](const Path& p) -> std::optional<std::time_t> {
+                         [this](const Path& p) -> std::optional<FileStamp> {
                              if (broken.count(p))
                                  throw fs::filesystem_error(
                                      "permission denied", p,
@@ -36,7 +38,10 @@ struct FakeDisk {
                              auto it = times.find(p);
                              if (it == times.end())
                                  return std::nullopt;
-                             return it->second;
+                             FileStamp stamp;
+                             stamp.mModTimeNs = int64_t(it->second) * 1000000000 + nanos[p];
+                             stamp.mSize = sizes[p];
+                             return stamp;
                          });
     }
 };
@@ -92,38 +97,75 @@ TEST_F(FileWatchTest, LongerIntervalIsStrictlyExceeded) {
     EXPECT_EQ(watch.getLastScanTime(), 1004);
 }
 
-TEST_F(FileWatchTest, OnlyANewerModificationTimeReloads) {
+// A file differing in any way from what was loaded is reloaded: a copy put back from an older
+// backup has an older time, and an edit within the same second differs below the second or in size.
+TEST_F(FileWatchTest, AnyDifferenceFromTheLoadedFileReloads) {
     struct Case {
-        std::time_t newTime;
+        const char* name;
+        std::time_t time;
+        int64_t nanos;
+        uintmax_t size;
         int loads;
     };
-    for (Case tc : {Case{101, 1}, Case{100, 0}, Case{99, 0}, Case{5000, 1}}) {
+    const Case cases[] = {
+        {"newer", 101, 0, 10, 1},
+        {"unchanged", 100, 0, 10, 0},
+        {"older copy", 99, 0, 10, 1},
+        {"same second, later", 100, 5000, 10, 1},
+        {"same time, longer", 100, 0, 11, 1},
+        {"much newer", 5000, 0, 10, 1},
+    };
+    for (const Case& tc : cases) {
         FileWatch w = disk.makeWatch();
         disk.times["t.json"] = 100;
+        disk.nanos["t.json"] = 0;
+        disk.sizes["t.json"] = 10;
         Counter c;
         w.load("t.json", owner, c.callback());
         ASSERT_EQ(c.calls, 1); // loaded at registration
-        disk.times["t.json"] = tc.newTime;
+        disk.times["t.json"] = tc.time;
+        disk.nanos["t.json"] = tc.nanos;
+        disk.sizes["t.json"] = tc.size;
         w.scanFiles();
-        EXPECT_EQ(c.calls - 1, tc.loads) << "new time " << tc.newTime;
+        EXPECT_EQ(c.calls - 1, tc.loads) << tc.name;
+        w.scanFiles();
+        EXPECT_EQ(c.calls - 1, tc.loads) << tc.name << ": loaded again without a change";
     }
 }
 
-TEST_F(FileWatchTest, SecondSaveInTheSameSecondWaitsForTheTimeToGrow) {
+TEST_F(FileWatchTest, SecondSaveInTheSameSecondIsNotLost) {
     disk.times["t.json"] = 100;
     Counter c;
     watch.load("t.json", owner, c.callback());
     disk.times["t.json"] = 101; // first save
     watch.scanFiles();
     EXPECT_EQ(c.calls, 2);
-    watch.scanFiles(); // second save, same second: same time
-    EXPECT_EQ(c.calls, 2);
-    disk.times["t.json"] = 102;
+    disk.nanos["t.json"] = 400000000; // second save, same second
+    watch.scanFiles();
+    EXPECT_EQ(c.calls, 3);
     watch.scanFiles();
     EXPECT_EQ(c.calls, 3);
 }
 
-TEST_F(FileWatchTest, DeletedFileIsSkippedAndLoadedAgainWhenRecreatedNewer) {
+// The stamp is the file's as it was before the load read it, so an edit landing during the load is
+// seen at the next scan, at registration and at a reload alike.
+TEST_F(FileWatchTest, EditDuringALoadIsLoadedAtTheNextScan) {
+    disk.times["t.json"] = 100;
+    int calls = 0;
+    watch.load("t.json", owner, [&](const Path&) {
+        if (++calls <= 2)
+            disk.nanos["t.json"] += 1000; // saved again while being read
+    });
+    ASSERT_EQ(calls, 1);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 2);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3);
+    watch.scanFiles();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(FileWatchTest, DeletedFileIsSkippedAndLoadedAgainWhenRestoredDifferent) {
     disk.times["t.json"] = 100;
     Counter c;
     watch.load("t.json", owner, c.callback());
@@ -132,10 +174,10 @@ TEST_F(FileWatchTest, DeletedFileIsSkippedAndLoadedAgainWhenRecreatedNewer) {
     watch.scanFiles();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(c.calls, 1);
-    disk.times["t.json"] = 100; // back with the same time: not a change
+    disk.times["t.json"] = 100; // back just as it was loaded: not a change
     watch.scanFiles();
     EXPECT_EQ(c.calls, 1);
-    disk.times["t.json"] = 150;
+    disk.times["t.json"] = 50; // an older copy
     watch.scanFiles();
     EXPECT_EQ(c.calls, 2);
 }
@@ -297,6 +339,26 @@ TEST_F(FileWatchDiskTest, ReloadsChangedFileAndSurvivesRemovalAndBadPaths) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.calls, 3);
     EXPECT_EQ(underFile.calls, 0);
+}
+
+// On disk: a rewrite within the same second, and an older copy moved over the file as a backup
+// restore does, are both reloaded.
+TEST_F(FileWatchDiskTest, SameSecondEditsAndRestoredOlderCopiesReload) {
+    FileWatch watch;
+    Path p = write("t.json", "{\"SampleMassHigh\": 17.5}", 1000);
+    std::vector<std::string> seen;
+    testing::internal::CaptureStdout();
+    watch.load(p, mOwner, [&](const Path& path) { seen.push_back(readFile(path)); });
+    std::ofstream(p) << "{\"SampleMassHigh\": 175}";
+    setTime(p, 1000); // the same whole second as before
+    watch.scanFiles();
+    Path backup = write("backup.json", "{\"SampleMassHigh\": 1}", 500);
+    fs::rename(backup, p);
+    watch.scanFiles();
+    watch.scanFiles();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seen, (std::vector<std::string>{"{\"SampleMassHigh\": 17.5}", "{\"SampleMassHigh\": 175}",
+                                              "{\"SampleMassHigh\": 1}"}));
 }
 
 // A stand-in tuning record read the way the tuning loaders read theirs: key by key, an absent

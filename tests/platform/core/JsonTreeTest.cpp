@@ -76,6 +76,30 @@ TEST(JsonTree, ParsesLenientlyAndReportsSyntaxErrors) {
     EXPECT_THROW(JsonTree::parse(std::string(5000, '[')), JsonTree::ExcJsonParserError);
 }
 
+// Each value becomes a node, so a document of more values than the cap is refused before
+// anything is built; commas and brackets inside strings are not values.
+TEST(JsonTree, DocumentsOfTooManyValuesAreRefused) {
+    auto array = [](size_t n) {
+        std::string text = "[0";
+        for (size_t i = 1; i < n; ++i)
+            text += ",0";
+        return text + "]";
+    };
+    // The array and its elements: one value more than the cap.
+    try {
+        JsonTree::parse(array(JsonTree::kMaxValues));
+        ADD_FAILURE() << "parsed";
+    } catch (const JsonTree::ExcJsonParserError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 1000000 values"), std::string::npos) << e.what();
+    }
+    JsonTree small = JsonTree::parse(array(1000));
+    EXPECT_EQ(small.getNumChildren(), 1000u);
+    std::string text = "{\"a\": \"" + std::string(JsonTree::kMaxValues + 1, ',') + "[{\\\"\", \"b\": [1, 2]}";
+    JsonTree strings = JsonTree::parse(text);
+    EXPECT_EQ(strings.getChild("a").getValue().size(), JsonTree::kMaxValues + 4);
+    EXPECT_EQ(strings.getChild("b").getNumChildren(), 2u);
+}
+
 TEST(JsonTree, FloatsRoundTripBitExact) {
     const float values[] = {
         0.1f, 1.f / 3.f, -2.5e-7f, 44.5f, 55.7142868f, std::numeric_limits<float>::min(), 3.4e38f, 0.f, -0.f};

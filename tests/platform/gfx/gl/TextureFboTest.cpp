@@ -8,11 +8,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "tests/support/ImageEncode.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -31,17 +27,6 @@ Surface8u quadrants(int w, int h, bool alpha) {
                 p[3] = 255;
         }
     return s;
-}
-
-std::vector<uint8_t> encodePng(const Surface8u& s) {
-    std::vector<uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-            v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, s.getWidth(), s.getHeight(), s.getChannels(), s.getData(), int(s.getRowBytes()));
-    return out;
 }
 
 // Quadrant centres of a 64 x 48 window covered by a quadrant picture.

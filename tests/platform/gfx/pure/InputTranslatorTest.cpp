@@ -215,6 +215,28 @@ TEST(MouseClassification, DragCarriesTheCurrentModifiers) {
     EXPECT_TRUE(events[0].mouse.isAltDown());
 }
 
+TEST(MouseClassification, DiscardingMouseButtonsKeepsMovesKeysAndDrops) {
+    InputTranslator in;
+    in.cursorPos(1, 1);
+    in.mouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    in.cursorPos(2, 2);
+    in.scroll(0, 1);
+    in.mouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    in.key(GLFW_KEY_LEFT_CONTROL, GLFW_PRESS, 0);
+    in.releaseModifiers();
+    in.drop({"/tmp/a.json"});
+    in.cursorPos(3, 3);
+    in.discardMouseButtons();
+    std::vector<Type> types;
+    for (const InputEvent& e : in.takeEvents())
+        types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<Type>{Type::MouseMove, Type::KeyDown, Type::KeyUp, Type::FileDrop,
+                                        Type::MouseMove}));
+    // The translator's own state goes on: no button is held any more.
+    in.cursorPos(4, 4);
+    EXPECT_EQ(in.takeEvents().at(0).type, Type::MouseMove);
+}
+
 TEST(PointConversion, FloorOfPixelsOverScale) {
     struct Case {
         double px, py;
