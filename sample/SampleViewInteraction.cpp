@@ -7,6 +7,7 @@
 #include "sample/GelViewHost.h"
 #include "ui/ViewCollection.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 namespace velmor {
