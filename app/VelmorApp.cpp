@@ -65,7 +65,6 @@ VelmorApp::~VelmorApp() {
     // Nothing below the application may reach it, its fonts or its watcher any more.
     setUIFontProvider({});
     setModalDialogEndedHandler(nullptr);
-    GelRender::sFileWatch = nullptr;
     mInstance = nullptr;
 }
 
@@ -94,9 +93,6 @@ std::filesystem::path VelmorApp::calcOverloadedAssetPath() const {
 
 void VelmorApp::setup() {
     mOverloadedAssetPath = calcOverloadedAssetPath();
-    // The gel renderer, made with the gel view below, registers its files at once.
-    GelRender::sFileWatch = &mFileWatch;
-    GelRender::sReloadableFolder = mOverloadedAssetPath;
     // Key releases made while a panel had the focus never reach the window, and clicks made on
     // the window meanwhile are only read now: they were meant for nothing here.
     setModalDialogEndedHandler([this] {
@@ -116,6 +112,8 @@ void VelmorApp::makeGel() {
     gel->setLayout(kLayout.mGelSize.x, kLayout.mGelSize.y, kLayout.mGelNumLanes, kLayout.mGelYMargin);
     mGelView = std::make_shared<GelView>();
     mGelView->mModifierKeysFunction = [this] { return unsigned(mModifierKeys); };
+    // Its renderer loads the shaders and render tuning at once and reloads them as they change.
+    mGelView->setRenderFiles(&mFileWatch, mOverloadedAssetPath);
     mGelView->setup(gel);
     mViews.addView(mGelView);
     mGelView->mLayoutFunction = [](GelView& view) {

@@ -1,6 +1,7 @@
 #include "gel/GelRender.h"
 
 #include "gel/GelRenderPlan.h"
+#include "gel/WarpMap.h"
 #include "platform/core/FileWatch.h"
 #include "platform/core/JsonTree.h"
 #include "platform/core/Numbers.h"
@@ -14,30 +15,9 @@
 
 namespace velmor {
 
-FileWatch* GelRender::sFileWatch = nullptr;
-std::filesystem::path GelRender::sReloadableFolder;
-
-namespace {
-
-// Sets the scissor for the duration and puts back the one found. render() starts with it off,
-// so clears and passes cover whole targets even when the caller renders from inside a
-// scissored draw; a band then limits its passes to its own region.
-class ScopedScissorState {
-public:
-    explicit ScopedScissorState(const gl::ScissorState& s) : mPrev(gl::state().scissor) { gl::setScissor(s); }
-    ~ScopedScissorState() { gl::setScissor(mPrev); }
-    ScopedScissorState(const ScopedScissorState&) = delete;
-    ScopedScissorState& operator=(const ScopedScissorState&) = delete;
-
-private:
-    gl::ScissorState mPrev;
-};
-
-gl::ScissorState scissorOf(const PixelBox& box) {
+gl::ScissorState GelRender::scissorOf(const PixelBox& box) {
     return {true, box.mMin, box.getSize()};
 }
-
-} // namespace
 
 void GelRender::setup(glm::ivec2 size, float scale) {
     mIsDirty = true;
@@ -45,8 +25,12 @@ void GelRender::setup(glm::ivec2 size, float scale) {
     mScale = scale;
     mPixelSize = {saturatingCast<int>(float(size.x) * scale), saturatingCast<int>(float(size.y) * scale)};
     makeTargets();
-    if (sFileWatch)
-        registerFiles(*sFileWatch, sReloadableFolder);
+}
+
+void GelRender::setInput(std::vector<Band> bands, const GlobalWarp& warp) {
+    mBands = std::move(bands);
+    mGlobalWarp = warp;
+    mIsDirty = true;
 }
 
 void GelRender::makeTargets() {
@@ -116,12 +100,15 @@ void GelRender::applyTuning(const JsonTree& tree) {
 
 void GelRender::render() {
     mIsDirty = false;
+    ++mRenderCount;
     if (!hasTargets())
         return;
-    // Rendering happens inside mouse and key events: everything changed here is put back.
+    // Rendering may happen inside a draw: everything changed here is put back.
     gl::ScopedFramebuffer framebuffer(mCompositeFbo);
     gl::ScopedViewport viewport({0, 0}, mCompositeFbo->getSize());
-    ScopedScissorState noScissor(gl::ScissorState{});
+    // Off, so clears and passes cover whole targets even inside a scissored draw; bands then
+    // limit their passes to their own regions.
+    gl::ScopedScissor noScissor(gl::ScissorState{});
     gl::ScopedBlend noBlend(false);
     gl::ScopedColor color;
     gl::ScopedGlslProg program(gl::getCurrentGlslProg());
@@ -131,37 +118,55 @@ void GelRender::render() {
     gl::setMatricesOrtho(0, float(mSize.x), float(mSize.y), 0, -1, 1);
 
     gl::clear(ColorA(0, 0, 0, 1), true);
+    const PassSetup setup = passSetup();
+    std::vector<BandPlan> plans;
+    plans.reserve(mBands.size());
     for (const Band& band : mBands)
-        renderBand(band);
+        plans.push_back(planBand(band, setup));
+    if (mPipeline == Pipeline::Batched) {
+        renderBatched(plans);
+    } else {
+        for (size_t i = 0; i < mBands.size(); ++i)
+            renderBand(mBands[i], plans[i]);
+    }
     float amount = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortOvercook : 0.f;
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);
 }
 
-std::optional<BandRegion> GelRender::regionOf(const Band& band, const Rand& rand) const {
-    if (!mLimitBandRegions || !mBlur5Prog)
-        return std::nullopt;
-    const std::vector<WellDent> dents =
-        wellDents(band.mRect, float(mSize.x), band.mWellDamage, band.mWellDamageRandSeed);
-    if (!mWarpProg && (band.mSmileHeight != 0 || !dents.empty()))
-        return std::nullopt;
-    std::vector<Rectf> flames;
-    if (band.mFlameHeight > 0) {
-        Rand copy = rand; // the flames draw from the band's own generator afterwards
-        flames = flameRects(band.mRect, band.mFlameHeight, copy);
-    }
-    const BlurSchedule blur =
-        planBlur(saturatingCast<int>(float(band.mBlur) * mScale), true, bool(mBlur9Prog), bool(mBlur13Prog));
-    return bandRegion(band, flames, dents, blur, mSize, mPixelSize);
+PassSetup GelRender::passSetup() const {
+    PassSetup s;
+    s.mGelSize = mSize;
+    s.mPixelSize = mPixelSize;
+    s.mScale = mScale;
+    s.mHave5 = bool(mBlur5Prog);
+    s.mHave9 = bool(mBlur9Prog);
+    s.mHave13 = bool(mBlur13Prog);
+    s.mHaveWarp = bool(mWarpProg);
+    s.mLimitRegions = mLimitBandRegions;
+    return s;
 }
 
-void GelRender::renderBand(const Band& band) {
-    Rand rand(static_cast<uint32_t>(band.mRandSeed));
-    const float f = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortFaint : 1.f;
-    const std::optional<BandRegion> region = regionOf(band, rand);
-    if (region && region->mRegion.isEmpty())
-        return; // nothing of the band lands on the target
+float GelRender::faintFactor() const {
+    return mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortFaint : 1.f;
+}
+
+void GelRender::drawBandShapes(const Band& band, const BandPlan& plan) const {
+    const float f = faintFactor();
+    drawSmear(band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
+              ColorA::gray(f * band.mSmearAboveBrightness[1]));
+    drawSmear(band.mRect, +1, band.mSmearBelow, ColorA::gray(f * band.mSmearBelowBrightness[0]),
+              ColorA::gray(f * band.mSmearBelowBrightness[1]));
+    gl::color(ColorA::gray(f * band.mBrightness));
+    gl::drawSolidRect(band.mRect);
+    drawFlames(plan.mFlames);
+}
+
+void GelRender::renderBand(const Band& band, const BandPlan& plan) {
+    if (plan.isOffTarget())
+        return;
+    const std::optional<BandRegion>& region = plan.mRegion;
     // Passes over the whole target leave the scissor off, as render() set it.
-    ScopedScissorState scissor(region ? scissorOf(region->mGuard) : gl::ScissorState{});
+    gl::ScopedScissor scissor(region ? scissorOf(region->mGuard) : gl::ScissorState{});
     {
         gl::ScopedFramebuffer target(mBandFbo);
         gl::clear(ColorA(0, 0, 0, 1), true);
@@ -171,17 +176,10 @@ void GelRender::renderBand(const Band& band) {
             gl::clear(ColorA(0, 0, 0, 1), true);
             gl::setScissor(scissorOf(region->mRegion));
         }
-        drawSmear(band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
-                  ColorA::gray(f * band.mSmearAboveBrightness[1]));
-        drawSmear(band.mRect, +1, band.mSmearBelow, ColorA::gray(f * band.mSmearBelowBrightness[0]),
-                  ColorA::gray(f * band.mSmearBelowBrightness[1]));
-        gl::color(ColorA::gray(f * band.mBrightness));
-        gl::drawSolidRect(band.mRect);
-        if (band.mFlameHeight > 0)
-            drawFlames(band.mRect, band.mFlameHeight, rand);
+        drawBandShapes(band, plan);
     }
     smileBand(mBandFbo, mBandScratchFbo, band.mRect.x1, band.mRect.x2, band.mSmileHeight, band.mSmileExp);
-    wellDamageBand(mBandFbo, mBandScratchFbo, band.mRect, band.mWellDamage, band.mWellDamageRandSeed);
+    wellDamageBand(mBandFbo, mBandScratchFbo, band.mRect, plan.mDents);
     blur(mBandFbo, mBandScratchFbo, saturatingCast<int>(float(band.mBlur) * mScale));
 
     // Each composite pixel gains the band pixel times the band colour.
@@ -193,25 +191,32 @@ void GelRender::renderBand(const Band& band) {
 
 void GelRender::drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
                           const ColorA& far) const {
+    TriMesh mesh;
+    appendSmear(mesh, band, direction, length, edge, far);
+    if (mesh.getNumVertices() > 0)
+        gl::draw(mesh);
+}
+
+void GelRender::appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
+                            const ColorA& edge, const ColorA& far) {
     if (!(length > 0))
         return;
     const Rectf r = smearRect(band, direction, length);
     const ColorA top = direction > 0 ? edge : far;
     const ColorA bottom = direction > 0 ? far : edge;
-    TriMesh mesh;
+    const auto at = uint32_t(mesh.getNumVertices());
     mesh.appendPosition(r.getUpperLeft());
     mesh.appendPosition(r.getUpperRight());
     mesh.appendPosition(r.getLowerRight());
     mesh.appendPosition(r.getLowerLeft());
     for (const ColorA& c : {top, top, bottom, bottom})
         mesh.appendColorRgba(c);
-    mesh.appendTriangle(2, 1, 0);
-    mesh.appendTriangle(0, 3, 2);
-    gl::draw(mesh);
+    mesh.appendTriangle(at + 2, at + 1, at);
+    mesh.appendTriangle(at, at + 3, at + 2);
 }
 
-void GelRender::drawFlames(const Rectf& band, float height, Rand& rand) const {
-    for (const Rectf& r : flameRects(band, height, rand))
+void GelRender::drawFlames(const std::vector<Rectf>& flames) const {
+    for (const Rectf& r : flames)
         gl::drawSolidRect(r);
 }
 
@@ -219,22 +224,28 @@ void GelRender::smileBand(gl::FboRef& image, gl::FboRef& scratch, float x1, floa
                           float exponent) const {
     if (smile == 0)
         return;
-    const float a = x1 / float(mSize.x);
-    const float b = x2 / float(mSize.x);
-    auto map = makeWarpByFracPos({mPixelSize.x, 1},
-                                 [&](glm::vec2 p) { return smileDisplacement(a, b, exponent, p); });
+    auto map = makeSmileMap(mPixelSize.x, x1 / float(mSize.x), x2 / float(mSize.x), exponent);
     warp(image, scratch, get1dTex(map), glm::vec2(smile, smile));
 }
 
-void GelRender::wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band, float damage,
-                               int seed) const {
-    std::vector<WellDent> dents = wellDents(band, float(mSize.x), damage, seed);
+void GelRender::wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band,
+                               const std::vector<WellDent>& dents) const {
     if (dents.empty())
         return;
-    auto map = makeWarpByFracPos({mPixelSize.x, 1},
-                                 [&](glm::vec2 p) { return glm::vec2(0, wellDentDisplacement(dents, p.x)); });
     const float h = band.y2 - band.y1;
-    warp(image, scratch, get1dTex(map), glm::vec2(h, h));
+    warp(image, scratch, get1dTex(makeDentMap(mPixelSize.x, dents)), glm::vec2(h, h));
+}
+
+std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan) const {
+    std::vector<BandWarp> warps;
+    const Rectf& r = band.mRect;
+    if (plan.mSmile)
+        warps.push_back(
+            {makeSmileMap(mPixelSize.x, r.x1 / float(mSize.x), r.x2 / float(mSize.x), band.mSmileExp),
+             glm::vec2(band.mSmileHeight)});
+    if (!plan.mDents.empty())
+        warps.push_back({makeDentMap(mPixelSize.x, plan.mDents), glm::vec2(r.y2 - r.y1)});
+    return warps;
 }
 
 } // namespace velmor

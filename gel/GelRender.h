@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gel/GelRenderBandPlan.h"
 #include "gel/GelRenderRegion.h"
 #include "gel/GelRenderTuning.h"
 #include "gel/WarpMap.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Rect.h"
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlslProg.h"
+#include "platform/gfx/State.h"
 #include "platform/gfx/Texture.h"
 
 #include <filesystem>
@@ -22,19 +24,25 @@ namespace velmor {
 
 class FileWatch;
 class JsonTree;
+class TriMesh;
 
 // The off-screen GPU renderer of the realistic gel image: every band drawn as a grey core with
 // smears and flames, bent into a smile, dented by well damage, blurred, tinted and added into
-// one composite; a gel in plain water is dimmed and overcooked as a whole. Plain class, public
-// members: the gel view writes the bands and the global warp and reads the composite.
+// one composite; a gel in plain water is dimmed and overcooked as a whole. The gel view hands
+// it the bands and the global warp (setInput) and reads the composite.
 class GelRender {
 public:
     using GlobalWarp = GelRenderGlobalWarp;
 
-    // Where renderers find the watcher and the folder of reloadable files ("shaders",
-    // "tuning"). The application sets them at start-up: the renderer lives below it.
-    static FileWatch* sFileWatch;
-    static std::filesystem::path sReloadableFolder;
+    // How the passes are scheduled. Both give the same image.
+    enum class Pipeline {
+        // Every band through its own chain of passes, one band after another.
+        PerBand,
+        // Bands whose passes cannot meet share one pair of band targets and run each pass
+        // together: a few dozen target switches per render instead of thousands. Software GL
+        // waits for the end of every pass that a later one reads, so this is what counts.
+        Batched,
+    };
 
     GelRender() = default;
     // Callbacks registered with the watcher capture this object.
@@ -63,23 +71,32 @@ public:
     // Owner token of the watcher registrations: they end with the renderer.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);
 
-    // Sizes the renderer, (re)creates its targets and registers its files with sFileWatch
-    // (loaded at once). Does not render.
+    Pipeline mPipeline = Pipeline::Batched;
+
+    // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
+    // dirty; does not render.
     void setup(glm::ivec2 size, float scale);
-    // Registers the four shader pairs and "gel-render.json" under folder with the watcher.
+    // Registers the four shader pairs and "gel-render.json" under folder with the watcher;
+    // each loads at once and again whenever it changes. Once per renderer is enough.
     void registerFiles(FileWatch& watch, const std::filesystem::path& folder);
+    // The bands and global warp to render next; marks the renderer dirty.
+    void setInput(std::vector<Band> bands, const GlobalWarp& warp);
     // The tuning callback: applies the tree, then marks the renderer dirty.
     void applyTuning(const JsonTree& tree);
     // Draws the realistic image of mBands into mCompositeFbo. Leaves GL state as it found it.
     void render();
 
+    // How many times render() ran (the gel view renders at most once per frame).
+    int getRenderCount() const { return mRenderCount; }
+
     void drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
                    const ColorA& far) const;
-    void drawFlames(const Rectf& band, float height, Rand& rand) const;
+    // The flame columns of the band's plan, in the current colour.
+    void drawFlames(const std::vector<Rectf>& flames) const;
     void smileBand(gl::FboRef& image, gl::FboRef& scratch, float x1, float x2, float smile,
                    float exponent) const;
-    void wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band, float damage,
-                        int seed) const;
+    void wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rectf& band,
+                        const std::vector<WellDent>& dents) const;
 
     // Blurs the image by radius units (pairs of 5-, 9- or 13-tap passes worth 1, 2 or 3).
     void blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const;
@@ -97,13 +114,44 @@ public:
     bool hasTargets() const;
 
 private:
+    // One warp pass of a band: the one-row map and its scale in points.
+    struct BandWarp {
+        std::shared_ptr<WarpMap> mMap;
+        glm::vec2 mScale;
+    };
+
     void makeTargets();
-    void renderBand(const Band& band);
-    // The band's pixel region and guard (gel/GelRenderRegion.h), or nothing when its passes
-    // must cover the whole target: switched off, a value not finite, or a missing program's
-    // warning fill, which covers the whole target.
-    std::optional<BandRegion> regionOf(const Band& band, const Rand& rand) const;
+    PassSetup passSetup() const;
+    // Grey-level factor of every band (plain water dims them).
+    float faintFactor() const;
+    // Smears, core and flames into the bound target, in grey.
+    void drawBandShapes(const Band& band, const BandPlan& plan) const;
+    // The same triangles appended to a mesh, coloured per vertex.
+    void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const;
+    static void appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
+                            const ColorA& edge, const ColorA& far);
+    std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan) const;
+    void renderBand(const Band& band, const BandPlan& plan);
+    void renderBatched(const std::vector<BandPlan>& plans);
+    void renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans);
+    void layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                    const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
+                    gl::FboRef& scratch) const;
+    void layerBlur(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans, gl::FboRef& image,
+                   gl::FboRef& scratch) const;
+    // Binds source on unit 0 and sets the quad uniforms of a whole-target pass on the bound
+    // program; drawUnitQuad then runs it.
+    void prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const;
+    // The pool's slot-th one-row texture holding map: a pass's maps must all stay alive until
+    // it has run, so each band of a layer gets its own.
+    const gl::Texture2dRef& warpRowTexture(size_t slot, const WarpMap& map) const;
     Rectf targetRect() const;
+    // A pixel box as the part of the unit square a whole-target pass covers there.
+    Rectf unitSquarePart(const PixelBox& box) const;
+    static gl::ScissorState scissorOf(const PixelBox& box);
+
+    int mRenderCount = 0;
+    mutable std::vector<gl::Texture2dRef> mWarpRowPool;
 };
 
 } // namespace velmor

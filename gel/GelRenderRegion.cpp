@@ -82,9 +82,11 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
     // reach, the guard by the farthest single one.
     glm::dvec2 grow(kSlack);
     glm::dvec2 guard(0);
+    std::vector<glm::dvec2> grownAfter;
     auto addPass = [&](glm::dvec2 reach) {
         grow += reach;
         guard = glm::max(guard, reach);
+        grownAfter.push_back(grow);
     };
     if (band.mSmileHeight != 0)
         addPass(warpReach({kZeroDisplacement, 1}, band.mSmileHeight, pixelsPerPoint));
@@ -100,14 +102,17 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
     guard += kSlack;
 
     // Window rows count from the bottom: gel y = 0 is the target's top row.
-    const double x0 = std::floor(drawn.x0 * pixelsPerPoint.x) - grow.x;
-    const double x1 = std::ceil(drawn.x1 * pixelsPerPoint.x) + grow.x;
-    const double y0 = std::floor((double(gelSize.y) - drawn.y1) * pixelsPerPoint.y) - grow.y;
-    const double y1 = std::ceil((double(gelSize.y) - drawn.y0) * pixelsPerPoint.y) + grow.y;
+    const double dx0 = std::floor(drawn.x0 * pixelsPerPoint.x);
+    const double dx1 = std::ceil(drawn.x1 * pixelsPerPoint.x);
+    const double dy0 = std::floor((double(gelSize.y) - drawn.y1) * pixelsPerPoint.y);
+    const double dy1 = std::ceil((double(gelSize.y) - drawn.y0) * pixelsPerPoint.y);
+    const double x0 = dx0 - grow.x, x1 = dx1 + grow.x, y0 = dy0 - grow.y, y1 = dy1 + grow.y;
     if (!drawn.finite || !allFinite({x0, x1, y0, y1, guard.x, guard.y}))
         return std::nullopt;
     BandRegion out;
     out.mRegion = clampedBox(x0, y0, x1, y1, pixelSize);
+    for (glm::dvec2 g : grownAfter)
+        out.mPassBoxes.push_back(clampedBox(dx0 - g.x, dy0 - g.y, dx1 + g.x, dy1 + g.y, pixelSize));
     if (out.mRegion.isEmpty()) {
         out.mGuard = out.mRegion;
         return out;

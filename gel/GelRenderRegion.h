@@ -28,6 +28,11 @@ struct PixelBox {
 struct BandRegion {
     PixelBox mRegion;
     PixelBox mGuard;
+    // Where the image can be lit after each pass (the warps, then the blur passes): what the
+    // band draws grown by the reach of the passes so far. The last one is mRegion. A pass that
+    // writes only its own box leaves black elsewhere, as a pass over all of mRegion would.
+    std::vector<PixelBox> mPassBoxes;
+    bool operator==(const BandRegion&) const = default;
 };
 
 // What a band draws and which passes it gets, as rendered at a gel of gelSize points on

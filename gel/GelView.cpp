@@ -1,9 +1,11 @@
 #include "gel/GelView.h"
 
 #include "gel/GelRender.h"
+#include "gel/GelSettingsView.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
 #include "platform/gfx/App.h"
+#include "sample/BufferView.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
@@ -52,6 +54,9 @@ void GelView::setGel(std::shared_ptr<Gel> gel) {
     const bool hadGel = mGel != nullptr;
     const glm::vec2 oldCenter = mFrame.getCenter();
     mGel = std::move(gel);
+    // An open settings panel stays; its buffer editor must edit the gel now shown.
+    if (mSettingsView && mSettingsView->mBufferView)
+        mSettingsView->mBufferView->setGel(mGel);
     if (!mGel)
         return;
     const Rectf rect(0, 0, mGel->mGelSize.x, mGel->mGelSize.y);
@@ -75,13 +80,18 @@ void GelView::setBounds(Rectf bounds) {
 }
 
 void GelView::layout() {
-    if (!mSettingsButton)
-        return;
-    const glm::vec2 size = mSettingsButton->mFrame.getSize();
-    glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
-    if (kLayout.mSettingsButtonBesideGel)
-        ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
-    mSettingsButton->setFrame(Rectf(ul, ul + size));
+    if (mSettingsButton) {
+        const glm::vec2 size = mSettingsButton->mFrame.getSize();
+        glm::vec2 ul(mBounds.x2 - size.x, mBounds.y2 + kLayout.mMargin);
+        if (kLayout.mSettingsButtonBesideGel)
+            ul = {mBounds.x2 + kLayout.mMargin / 2.f, mBounds.y2 - size.y};
+        mSettingsButton->setFrame(Rectf(ul, ul + size));
+    }
+    if (mSettingsView) {
+        const glm::vec2 ul(mFrame.x2 + kLayout.mGelToSettingsViewGap, mFrame.y1);
+        mSettingsView->setFrame(Rectf(ul, ul + kLayout.mGelSettingsViewSize));
+        mSettingsView->setBounds(Rectf(glm::vec2(0), kLayout.mGelSettingsViewSize));
+    }
 }
 
 void GelView::resize() {
@@ -133,13 +143,30 @@ void GelView::setupGelRender() {
 }
 
 void GelView::renderGel() {
+    mGelImageStale = true;
+}
+
+void GelView::updateGelImage() {
     if (!mGelRender || !mGel)
         return;
-    if (&mGelRender->mBands != &mGel->mBands)
-        mGelRender->mBands = mGel->mBands;
-    mGelRender->mGlobalWarp = mGel->getRenderGlobalWarp();
-    mGelRender->mIsDirty = true;
-    mGelRender->render();
+    if (mGelImageStale) {
+        mGelRender->setInput(mGel->mBands, mGel->getRenderGlobalWarp());
+        mGelImageStale = false;
+    }
+    // Also set by a reloaded shader or render tuning.
+    if (mGelRender->mIsDirty)
+        mGelRender->render();
+}
+
+void GelView::setRenderFiles(FileWatch* watch, std::filesystem::path folder) {
+    mRenderWatch = watch;
+    mRenderFolder = std::move(folder);
+    watchRenderFiles();
+}
+
+void GelView::watchRenderFiles() {
+    if (mGelRender && mRenderWatch)
+        mGelRender->registerFiles(*mRenderWatch, mRenderFolder);
 }
 
 void GelView::enableGelRender(bool on) {
@@ -150,6 +177,7 @@ void GelView::enableGelRender(bool on) {
         return;
     }
     mGelRender = std::make_shared<GelRender>();
+    watchRenderFiles();
     setupGelRender();
     renderGel();
 }
@@ -170,10 +198,28 @@ void GelView::selectMicrotube(int lane) {
         openSampleView();
 }
 
+void GelView::closeSettingsView() {
+    if (!mSettingsView)
+        return;
+    mSettingsView->close();
+    mSettingsView.reset();
+}
+
 void GelView::toggleSettingsView() {
+    if (mSettingsView) {
+        closeSettingsView();
+        return;
+    }
     mSelection->clear();
     selectMicrotube(-1);
+    auto self = std::dynamic_pointer_cast<GelView>(shared_from_this());
+    mSettingsView = std::make_shared<GelSettingsView>();
+    mSettingsView->setup(self);
+    if (mCollection)
+        mCollection->addView(mSettingsView);
     layout();
+    if (mCollection)
+        mCollection->moveViewAbove(mSettingsView, self);
 }
 
 void GelView::enableLoupeOnHover(bool on) {
@@ -256,9 +302,6 @@ void GelView::tick(float /*dt*/) {
         selectMicrotube(mGel ? mGel->getLaneForSample(mSelection->mSample) : -1);
     if (mCollection && !mCollection->mRolloverView)
         mRollover->clear();
-    // A reloaded shader or render tuning only marks the renderer dirty.
-    if (mGelRender && mGelRender->mIsDirty)
-        mGelRender->render();
 }
 
 } // namespace velmor

@@ -9,6 +9,7 @@
 #include "sample/SampleView.h"
 #include "ui/View.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 namespace velmor {
 
 class ButtonView;
+class FileWatch;
 class GelRender;
+class GelSettingsView;
 namespace gl {
 class Texture2d;
 }
@@ -61,9 +64,15 @@ public:
     std::shared_ptr<SampleFragRef> mSelection = std::make_shared<SampleFragRef>();
     std::shared_ptr<SampleFragRef> mRollover = std::make_shared<SampleFragRef>();
     std::shared_ptr<ButtonView> mSettingsButton;
+    // The open gel settings panel, a root view beside the gel; null while closed.
+    std::shared_ptr<GelSettingsView> mSettingsView;
     bool mLoupeOnHover;
     // The realistic renderer; null means the plain band drawing.
     std::shared_ptr<GelRender> mGelRender;
+    // The renderer has not been handed the gel's current bands yet.
+    bool mGelImageStale = false;
+    FileWatch* mRenderWatch = nullptr;
+    std::filesystem::path mRenderFolder;
     // The keyboard modifiers held now (event bits); the application installs it. Unset means
     // none held.
     std::function<unsigned()> mModifierKeysFunction;
@@ -78,7 +87,7 @@ public:
 
     void setFrame(Rectf frame) override;
     void setBounds(Rectf bounds) override;
-    // Places the settings button under (or beside) the gel.
+    // Places the settings button under (or beside) the gel, and the open settings panel beside it.
     void layout();
     void resize() override;
 
@@ -98,11 +107,19 @@ public:
 
     // Selects a lane (-1, or a lane outside the gel: none).
     void selectMicrotube(int lane) override;
-    // The settings button's action.
+    // The settings button's action: closes the open panel, or deselects and opens a new one.
     void toggleSettingsView();
-    // Switches the realistic renderer on (rendering at once) or off (plain bands from the next
-    // frame).
+    // Closes the settings panel when it is open.
+    void closeSettingsView();
+    // Switches the realistic renderer on (its image from the next frame) or off (plain bands
+    // from the next frame).
     void enableGelRender(bool on);
+    // Where every renderer of this view loads its shaders and tuning from, and the watcher
+    // that reloads them (null: none). Registers the current renderer.
+    void setRenderFiles(FileWatch* watch, std::filesystem::path folder);
+    // Renders the realistic image when an edit or a reload left it stale; draw() calls it
+    // first, so a stream of edits between two frames costs one render.
+    void updateGelImage();
     void enableLoupeOnHover(bool on);
     // Whether the hover loupe belongs on screen now: the pointer rests over the gel (or holds
     // the press, when configured), loupe-on-hover is on or Command is held, and the gel has
@@ -196,8 +213,9 @@ private:
     void refreshAfterBandChange();
     // Sizes the renderer to the gel.
     void setupGelRender();
-    // Hands the bands and the global warp to the renderer and renders at once.
+    // The realistic image no longer shows the gel: the next draw renders it.
     void renderGel();
+    void watchRenderFiles();
     microtube::Metrics tubeMetrics() const;
     int numLanes() const;
 };

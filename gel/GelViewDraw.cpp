@@ -48,6 +48,7 @@ Rectf GelView::calcMicrotubeIconRect(const Rectf& tube) const {
 void GelView::draw() {
     if (!mGel)
         return;
+    updateGelImage();
     gl::ScopedColor restoreColor;
     drawMicrotubes();
     gl::color(0, 0, 0);

@@ -203,6 +203,8 @@ void GelView::updateHoverGelDetailView() {
 }
 
 void GelView::openSampleView() {
+    // The lane's sample view takes the place beside the gel.
+    closeSettingsView();
     const std::shared_ptr<Sample> laneSample = getSample(mSelectedMicrotube);
     if (mGel && mSelectedMicrotube != -1 && mSampleView && mSampleView->mSample != laneSample) {
         mSampleView->close();

@@ -1,5 +1,7 @@
 #include "gel/WarpMap.h"
 
+#include "gel/GelRenderPlan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,15 @@ std::shared_ptr<WarpMap> makeWarpByFracPos(glm::ivec2 size, const std::function<
         }
     }
     return map;
+}
+
+std::shared_ptr<WarpMap> makeSmileMap(int width, float a, float b, float exponent) {
+    return makeWarpByFracPos({width, 1}, [&](glm::vec2 p) { return smileDisplacement(a, b, exponent, p); });
+}
+
+std::shared_ptr<WarpMap> makeDentMap(int width, const std::vector<WellDent>& dents) {
+    return makeWarpByFracPos({width, 1},
+                             [&](glm::vec2 p) { return glm::vec2(0, wellDentDisplacement(dents, p.x)); });
 }
 
 } // namespace velmor

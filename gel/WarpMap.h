@@ -6,6 +6,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <vector>
 
 namespace velmor {
 
@@ -20,5 +21,12 @@ uint8_t encodeWarp(float d);
 // A warp map of size pixels whose pixel (i, j) holds f at the fractional position
 // (i / size.x, j / size.y), the pixel's left and top edge. An empty size gives an empty map.
 std::shared_ptr<WarpMap> makeWarpByFracPos(glm::ivec2 size, const std::function<glm::vec2(glm::vec2)>& f);
+
+struct WellDent;
+// The one-row map of a band's smile, width pixels wide, for a band from a to b (fractions of
+// the gel width).
+std::shared_ptr<WarpMap> makeSmileMap(int width, float a, float b, float exponent);
+// The one-row map of a band's well-damage dents, width pixels wide.
+std::shared_ptr<WarpMap> makeDentMap(int width, const std::vector<WellDent>& dents);
 
 } // namespace velmor

@@ -120,6 +120,8 @@ public:
     void openFragEditor();
     // Opens or closes the buffer-and-dyes panel.
     void openSettingsView(bool open);
+    // Closes and releases the buffer-and-dyes panel when it is open.
+    void closeSettingsView();
     // Closes and releases whichever panels are open.
     void closePanels();
     // Places an open buffer-and-dyes panel right of the view.

@@ -1,11 +1,10 @@
 // The side panels of a lane view: the fragment editor and the buffer-and-dyes panel.
-//
-// The buffer-and-dyes panel class is not part of the program yet. Until it is, that panel is
-// never open, so showing, laying out and closing it has nothing to act on.
 #include "sample/SampleView.h"
 
 #include "sample/FragmentView.h"
+#include "sample/SampleSettingsView.h"
 #include "ui/Layout.h"
+#include "ui/ViewCollection.h"
 
 namespace velmor {
 
@@ -49,23 +48,50 @@ void SampleView::openFragEditor() {
 }
 
 void SampleView::openSettingsView(bool open) {
-    if (open) {
-        if (mSettingsView)
-            return;
-        closeEditor(mFragEditor);
-        // No buffer-and-dyes panel to make yet.
+    if (!open) {
+        closeSettingsView();
         return;
     }
+    if (mSettingsView)
+        return;
+    closeEditor(mFragEditor);
+    auto self = std::dynamic_pointer_cast<SampleView>(shared_from_this());
+    mSettingsView = std::make_shared<SampleSettingsView>();
+    mSettingsView->setup(self);
+    mSettingsView->setParent(self);
+    layout();
+    if (mCollection)
+        mCollection->moveViewAbove(mSettingsView, self);
+}
+
+void SampleView::closeSettingsView() {
+    if (!mSettingsView)
+        return;
+    mSettingsView->close();
     mSettingsView.reset();
 }
 
 void SampleView::closePanels() {
     closeEditor(mFragEditor);
-    mSettingsView.reset();
+    closeSettingsView();
 }
 
-void SampleView::layoutSettingsView() {}
+void SampleView::layoutSettingsView() {
+    if (!mSettingsView)
+        return;
+    const glm::vec2 ul(mBounds.x2 + kLayout.mSampleToSettingsViewGap, mBounds.y1);
+    mSettingsView->setFrame(Rectf(ul, ul + kLayout.mSampleSettingsViewSize));
+    mSettingsView->setBounds(Rectf(glm::vec2(0), kLayout.mSampleSettingsViewSize));
+}
 
-void SampleView::showSettingsViewFor(int /*focusFragment*/) {}
+void SampleView::showSettingsViewFor(int focusFragment) {
+    if (!mSettingsView)
+        return;
+    const bool dyeEntry = mSample && mSample->isFragIndex(focusFragment) &&
+                          mSample->mFragments[size_t(focusFragment)].mDye != -1;
+    const bool visible = focusFragment == -1 || dyeEntry;
+    if (mSettingsView->mIsVisible != visible)
+        mSettingsView->setIsVisible(visible);
+}
 
 } // namespace velmor

@@ -47,7 +47,8 @@ struct Primitive {
     int segments = 0;
     // 0: a one-pixel line; more: a stroke of that width in points, centred on the outline.
     float lineWidth = 0;
-    // Lines, strips and polylines.
+    // Lines, strips and polylines; for a unit quad, the corners of the parts drawn (two per
+    // rectangle; none: the whole square).
     std::vector<glm::vec2> points;
     bool closed = false;
     std::shared_ptr<const Texture2d> texture;

@@ -132,4 +132,15 @@ void drawUnitQuad() {
     backend().draw(make(PrimitiveKind::UnitQuad));
 }
 
+void drawUnitQuadParts(const std::vector<Rectf>& parts) {
+    if (parts.empty())
+        return;
+    Primitive p = make(PrimitiveKind::UnitQuad);
+    for (const Rectf& r : parts) {
+        p.points.push_back(r.getUpperLeft());
+        p.points.push_back(r.getLowerRight());
+    }
+    backend().draw(p);
+}
+
 } // namespace velmor::gl

@@ -53,5 +53,8 @@ void draw(const std::shared_ptr<const TriMesh>& mesh);
 // The unit square (0, 0)-(1, 1) as a four-vertex triangle strip through the bound program
 // (gl::bindGlslProg), with kPositionAttrib = kTexCoordAttrib = the corner and kMvpUniform set.
 void drawUnitQuad();
+// Parts of that square (corner coordinates, each rectangle as two triangles) in one draw, as
+// drawUnitQuad would draw them under a scissor box around each.
+void drawUnitQuadParts(const std::vector<Rectf>& parts);
 
 } // namespace velmor::gl

@@ -7,8 +7,8 @@
 #include "platform/gfx/TriMesh.h"
 
 #include <cstddef>
+#include <cstring>
 #include <epoxy/gl.h>
-#include <glm/gtc/type_ptr.hpp>
 
 namespace velmor::gl {
 namespace {
@@ -84,6 +84,19 @@ GlBackend::GlBackend() : mContext(detail::currentContext()) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, pos));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    glGenVertexArrays(1, &mQuadVao);
+    glBindVertexArray(mQuadVao);
+    glGenBuffers(1, &mQuadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mQuadVbo);
+    const Vertex quad[4] = {
+        {{0, 0}, {0, 0}, {}}, {{1, 0}, {1, 0}, {}}, {{0, 1}, {0, 1}, {}}, {{1, 1}, {1, 1}, {}}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, pos));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     mColorProg = GlslProg::create(kStockVertex, kColorFragment);
     mTextureProg = GlslProg::create(kStockVertex, kTextureFragment);
     mColorMvp = mColorProg->getUniformLocation(kMvpUniform);
@@ -103,6 +116,8 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &mVbo);
     glDeleteBuffers(1, &mIbo);
     glDeleteVertexArrays(1, &mVao);
+    glDeleteBuffers(1, &mQuadVbo);
+    glDeleteVertexArrays(1, &mQuadVao);
 }
 
 void GlBackend::applyBlend() {
@@ -170,7 +185,17 @@ size_t GlBackend::stream(const void* data, size_t bytes, unsigned target) {
         glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
-    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    // Unsynchronised: nothing queued reads this range (it is past every earlier write, or the
+    // buffer was just orphaned), and a synchronised write would make a software driver finish
+    // every queued draw first, one flush per draw.
+    void* dst = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (dst) {
+        std::memcpy(dst, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    }
     size_t at = offset;
     // Keep every write aligned to a whole vertex.
     offset += (bytes + sizeof(Vertex) - 1) / sizeof(Vertex) * sizeof(Vertex);
@@ -179,7 +204,7 @@ size_t GlBackend::stream(const void* data, size_t bytes, unsigned target) {
 
 void GlBackend::useForDraw(const GlslProg& prog, int mvpLocation) {
     glUseProgram(prog.getHandle());
-    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(getModelViewProjection()));
+    prog.setDrawMatrix(mvpLocation, getModelViewProjection());
 }
 
 void GlBackend::drawGeometry(const Geometry& g, bool textured,
@@ -221,17 +246,38 @@ void GlBackend::drawMesh(const TriMesh& mesh) {
     applyProgram();
 }
 
-void GlBackend::drawUnitQuad() {
+void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners) {
+    const glm::vec4 c = state().color.toVec();
+    std::vector<Vertex> vertices;
+    vertices.reserve(corners.size() / 2 * 6);
+    for (size_t i = 0; i + 1 < corners.size(); i += 2) {
+        const glm::vec2 a = corners[i], b = corners[i + 1];
+        const glm::vec2 q[4] = {a, {b.x, a.y}, {a.x, b.y}, b};
+        for (int k : {0, 1, 2, 2, 1, 3})
+            vertices.push_back({q[k], q[k], c});
+    }
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    size_t at = stream(vertices.data(), vertices.size() * sizeof(Vertex), GL_ARRAY_BUFFER);
+    useForDraw(prog, prog.getUniformLocation(kMvpUniform));
+    glDrawArrays(GL_TRIANGLES, GLint(at / sizeof(Vertex)), GLsizei(vertices.size()));
+    applyProgram();
+}
+
+void GlBackend::drawUnitQuad(const std::vector<glm::vec2>& parts) {
     const auto& prog = state().program;
     if (!prog || !prog->getHandle())
         return;
-    glm::vec4 c = state().color.toVec();
-    Vertex quad[4] = {{{0, 0}, {0, 0}, c}, {{1, 0}, {1, 0}, c}, {{0, 1}, {0, 1}, c}, {{1, 1}, {1, 1}, c}};
-    glBindVertexArray(mVao);
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    size_t at = stream(quad, sizeof(quad), GL_ARRAY_BUFFER);
+    if (!parts.empty()) {
+        drawUnitQuadParts(*prog, parts);
+        return;
+    }
+    glBindVertexArray(mQuadVao);
+    const glm::vec4 c = state().color.toVec();
+    glVertexAttrib4f(2, c.r, c.g, c.b, c.a);
     useForDraw(*prog, prog->getUniformLocation(kMvpUniform));
-    glDrawArrays(GL_TRIANGLE_STRIP, GLint(at / sizeof(Vertex)), 4);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(mVao);
     applyProgram();
 }
 
@@ -244,7 +290,7 @@ void GlBackend::draw(const Primitive& p) {
             drawMesh(*p.mesh);
         break;
     case PrimitiveKind::UnitQuad:
-        drawUnitQuad();
+        drawUnitQuad(p.points);
         break;
     case PrimitiveKind::Texture:
         drawGeometry(tessellate(p, state().color.toVec()), true, p.texture);

@@ -30,7 +30,8 @@ private:
     bool targetDrawable() const;
     void drawGeometry(const Geometry& g, bool textured, const std::shared_ptr<const Texture2d>& texture);
     void drawMesh(const TriMesh& mesh);
-    void drawUnitQuad();
+    void drawUnitQuad(const std::vector<glm::vec2>& parts);
+    void drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners);
     size_t stream(const void* data, size_t bytes, unsigned target);
     void useForDraw(const GlslProg& prog, int mvpLocation);
 
@@ -41,6 +42,11 @@ private:
     unsigned mVao = 0;
     unsigned mVbo = 0;
     unsigned mIbo = 0;
+    // The unit quad of user-program passes, uploaded once: passes are most of the draws of
+    // an off-screen renderer, and each streamed upload costs a software driver more than the
+    // draw. Its colour is a constant attribute.
+    unsigned mQuadVao = 0;
+    unsigned mQuadVbo = 0;
     size_t mVboOffset = 0;
     size_t mIboOffset = 0;
     size_t mVboCapacity = 0;

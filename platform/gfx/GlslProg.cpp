@@ -113,7 +113,10 @@ void GlslProg::bind() const {
 int GlslProg::getUniformLocation(const std::string& name) const {
     if (!mId || !detail::isAlive(mContext))
         return -1;
-    return glGetUniformLocation(mId, name.c_str());
+    auto found = mUniformLocations.find(name);
+    if (found == mUniformLocations.end())
+        found = mUniformLocations.emplace(name, glGetUniformLocation(mId, name.c_str())).first;
+    return found->second;
 }
 
 // Uniforms are set on the program in use, so this program is put in use for the call.
@@ -159,8 +162,18 @@ void GlslProg::uniform(const std::string& name, const ColorA& v) const {
     uniform(name, v.toVec());
 }
 
+void GlslProg::setDrawMatrix(int location, const glm::mat4& m) const {
+    if (location == mDrawMatrixLocation && m == mDrawMatrix)
+        return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+    mDrawMatrix = m;
+    mDrawMatrixLocation = location;
+}
+
 void GlslProg::uniform(const std::string& name, const glm::mat4& v) const {
     int loc = getUniformLocation(name);
+    if (loc == mDrawMatrixLocation)
+        mDrawMatrixLocation = -1; // set by hand: the next draw sends its matrix again
     withBound([&] { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(v)); });
 }
 

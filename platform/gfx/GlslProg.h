@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace velmor::gl {
 
@@ -74,6 +75,11 @@ public:
     void uniform(const std::string& name, glm::vec4 v) const;
     void uniform(const std::string& name, const ColorA& v) const;
     void uniform(const std::string& name, const glm::mat4& v) const;
+    // Sets the matrix uniform at location on this program, which must be in use, unless it
+    // already holds m: the drawing layer sends it with every draw, and a software driver
+    // copies each change into the draw's queued state.
+    void setDrawMatrix(int location, const glm::mat4& m) const;
+    // Looked up once per name: programs are rebuilt, never relinked, so locations stay.
     int getUniformLocation(const std::string& name) const;
 
     // The GL name; 0 when made without a GL context (sources are then not checked).
@@ -86,6 +92,9 @@ private:
 
     unsigned mId = 0;
     unsigned mContext = 0;
+    mutable std::unordered_map<std::string, int> mUniformLocations;
+    mutable glm::mat4 mDrawMatrix{0.f};
+    mutable int mDrawMatrixLocation = -1;
 };
 
 using GlslProgRef = std::shared_ptr<GlslProg>;

@@ -117,6 +117,10 @@ ScopedScissor::ScopedScissor(glm::ivec2 lowerLeft, glm::ivec2 size) : mPrev(sSta
     setScissor({true, lowerLeft, size});
 }
 
+ScopedScissor::ScopedScissor(const ScissorState& s) : mPrev(sState.scissor) {
+    setScissor(s);
+}
+
 ScopedScissor::~ScopedScissor() {
     setScissor(mPrev);
 }

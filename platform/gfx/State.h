@@ -137,10 +137,12 @@ public:
     ScopedBlendAdditive() : ScopedBlend(BlendFactor::SrcAlpha, BlendFactor::One) {}
 };
 
-// Scissor on, with a box in framebuffer pixels counted from the bottom left.
+// Scissor on, with a box in framebuffer pixels counted from the bottom left; or any scissor
+// state (off included) for the duration.
 class ScopedScissor {
 public:
     ScopedScissor(glm::ivec2 lowerLeft, glm::ivec2 size);
+    explicit ScopedScissor(const ScissorState& s);
     ScopedScissor(int x, int y, int width, int height) : ScopedScissor({x, y}, {width, height}) {}
     ~ScopedScissor();
     ScopedScissor(const ScopedScissor&) = delete;

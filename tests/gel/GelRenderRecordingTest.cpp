@@ -82,6 +82,7 @@ TEST_F(GelRenderRecording, SetupSizesTargetsAndMarksDirty) {
 }
 
 TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand;
     Band b = plainBand();
     b.mColor = Color(1, 0.5f, 0.25f);
     renderOne(b);
@@ -197,7 +198,8 @@ TEST_F(GelRenderRecording, MissingProgramsFallBack) {
 }
 
 TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
-    Band b = plainBand(); // 30 points wide: 15 columns
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
+    Band b = plainBand();                             // 30 points wide: 15 columns
     b.mFlameHeight = 12;
     b.mRandSeed = 4321;
     renderOne(b);
@@ -218,6 +220,7 @@ TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
 }
 
 TEST_F(GelRenderRecording, SmearsOnlyWithPositiveLength) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
     Band b = plainBand();
     b.mSmearAbove = 10;
     b.mSmearAboveBrightness = {0.8f, 0.2f};
@@ -245,6 +248,7 @@ TEST_F(GelRenderRecording, SmearsOnlyWithPositiveLength) {
 }
 
 TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand; // one draw per shape
     Band b = plainBand();
     b.mBrightness = 0.8f;
     renderOne(b);
@@ -265,6 +269,45 @@ TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
     EXPECT_TRUE(quadPrograms().empty());
 }
 
+TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
+    // Two bands far apart share a layer: their smears, cores and flames are one mesh of the
+    // very quads the per-band schedule draws one by one.
+    Band a = plainBand();
+    a.mRect = Rectf(5, 10, 25, 14);
+    a.mSmearAbove = 4, a.mSmearAboveBrightness = {0.8f, 0.2f};
+    a.mFlameHeight = 3, a.mRandSeed = 9;
+    Band b = plainBand();
+    b.mRect = Rectf(60, 50, 90, 55);
+    b.mSmearBelow = 6, b.mSmearBelowBrightness = {0.6f, 0.1f};
+    mRender.mBands = {a, b};
+    mRender.mPipeline = GelRender::Pipeline::PerBand;
+    mRec.reset();
+    mRender.render();
+    std::vector<glm::vec2> corners;
+    for (const gl::DrawRecord& r : mRec.records()) {
+        if (r.isClear)
+            continue;
+        if (r.kind() == PrimitiveKind::SolidRect) {
+            const Rectf& q = r.primitive.rect;
+            for (glm::vec2 p : {q.getUpperLeft(), q.getUpperRight(), q.getLowerLeft(), q.getLowerRight()})
+                corners.push_back(p);
+        } else if (r.kind() == PrimitiveKind::Mesh) {
+            for (glm::vec2 p : r.mesh->getPositions())
+                corners.push_back(p);
+        }
+    }
+    mRender.mPipeline = GelRender::Pipeline::Batched;
+    mRec.reset();
+    mRender.render();
+    const auto meshes = mRec.recordsOf(PrimitiveKind::Mesh);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(mRec.count(PrimitiveKind::SolidRect), 0u);
+    EXPECT_EQ(meshes[0].framebuffer, mRender.mBandFbo.get());
+    EXPECT_FALSE(meshes[0].scissor.enabled);
+    EXPECT_EQ(meshes[0].mesh->getPositions(), corners);
+    EXPECT_EQ(mRec.count(PrimitiveKind::Texture), 2u); // each band added under its own region
+}
+
 TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
     auto t400 = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
     auto again = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
@@ -279,43 +322,59 @@ TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
 }
 
 TEST_F(GelRenderRecording, StatePutBackAfterRender) {
-    auto prog = gl::GlslProg::create("", "");
-    gl::bindGlslProg(prog);
-    gl::setScissor({true, {3, 4}, {50, 60}});
-    gl::viewport({1, 2}, {300, 200});
-    gl::color(0.1f, 0.2f, 0.3f, 0.4f);
-    gl::setMatricesWindow(300, 200);
-    const gl::DrawState before = gl::state();
-    const glm::mat4 mvp = gl::getModelViewProjection();
-    Band b = plainBand();
-    b.mBlur = 4;
-    b.mSmileHeight = 1;
-    mRender.mGlobalWarp.mH2ODistort = true;
-    renderOne(b);
-    const gl::DrawState& after = gl::state();
-    EXPECT_EQ(after.color, before.color);
-    EXPECT_EQ(after.blend, before.blend);
-    EXPECT_EQ(after.scissor, before.scissor);
-    EXPECT_EQ(after.viewport, before.viewport);
-    EXPECT_EQ(after.framebuffer, before.framebuffer);
-    EXPECT_EQ(after.program, before.program);
-    EXPECT_EQ(after.textures, before.textures);
-    EXPECT_EQ(gl::getModelViewProjection(), mvp);
-    // Inside, the viewport is the whole target; the composite clear and the overcook pass
-    // cover it all, the band's draws only a box within it.
-    const std::vector<gl::DrawRecord>& records = mRec.records();
-    ASSERT_GE(records.size(), 3u);
-    for (const gl::DrawRecord& r : records)
-        EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
-    EXPECT_FALSE(records.front().scissor.enabled);
-    EXPECT_FALSE(records.back().scissor.enabled);
-    for (size_t i = 1; i + 1 < records.size(); ++i) {
-        const gl::ScissorState& s = records[i].scissor;
-        EXPECT_TRUE(s.enabled);
-        EXPECT_GE(s.lowerLeft.x, 0);
-        EXPECT_GE(s.lowerLeft.y, 0);
-        EXPECT_LE(s.lowerLeft.x + s.size.x, 100);
-        EXPECT_LE(s.lowerLeft.y + s.size.y, 80);
+    for (GelRender::Pipeline pipeline : {GelRender::Pipeline::PerBand, GelRender::Pipeline::Batched}) {
+        SCOPED_TRACE(int(pipeline));
+        mRender.mPipeline = pipeline;
+        gl::resetState();
+        auto prog = gl::GlslProg::create("", "");
+        gl::bindGlslProg(prog);
+        gl::setScissor({true, {3, 4}, {50, 60}});
+        gl::viewport({1, 2}, {300, 200});
+        gl::color(0.1f, 0.2f, 0.3f, 0.4f);
+        gl::setMatricesWindow(300, 200);
+        const gl::DrawState before = gl::state();
+        const glm::mat4 mvp = gl::getModelViewProjection();
+        Band b = plainBand();
+        b.mBlur = 4;
+        b.mSmileHeight = 1;
+        mRender.mGlobalWarp.mH2ODistort = true;
+        renderOne(b);
+        const gl::DrawState& after = gl::state();
+        EXPECT_EQ(after.color, before.color);
+        EXPECT_EQ(after.blend, before.blend);
+        EXPECT_EQ(after.scissor, before.scissor);
+        EXPECT_EQ(after.viewport, before.viewport);
+        EXPECT_EQ(after.framebuffer, before.framebuffer);
+        EXPECT_EQ(after.program, before.program);
+        EXPECT_EQ(after.textures, before.textures);
+        EXPECT_EQ(gl::getModelViewProjection(), mvp);
+        // Inside, the viewport is the whole target; the composite clear and the overcook pass
+        // cover it all, the band's draws only a box within it.
+        const std::vector<gl::DrawRecord>& records = mRec.records();
+        ASSERT_GE(records.size(), 3u);
+        for (const gl::DrawRecord& r : records)
+            EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
+        EXPECT_FALSE(records.front().scissor.enabled);
+        EXPECT_FALSE(records.back().scissor.enabled);
+        for (size_t i = 1; i + 1 < records.size(); ++i) {
+            const gl::ScissorState& s = records[i].scissor;
+            // Batched layers draw their bands' shapes, which lie inside the bands' regions, and
+            // run blur passes over the bands' parts of the target, without a scissor.
+            if (pipeline == GelRender::Pipeline::Batched && records[i].kind() == PrimitiveKind::Mesh)
+                continue;
+            if (pipeline == GelRender::Pipeline::Batched && !records[i].primitive.points.empty()) {
+                for (glm::vec2 corner : records[i].primitive.points) {
+                    EXPECT_GE(std::min(corner.x, corner.y), 0.f);
+                    EXPECT_LE(std::max(corner.x, corner.y), 1.f);
+                }
+                continue;
+            }
+            EXPECT_TRUE(s.enabled);
+            EXPECT_GE(s.lowerLeft.x, 0);
+            EXPECT_GE(s.lowerLeft.y, 0);
+            EXPECT_LE(s.lowerLeft.x + s.size.x, 100);
+            EXPECT_LE(s.lowerLeft.y + s.size.y, 80);
+        }
     }
 }
 

@@ -122,6 +122,35 @@ TEST(GelRenderRegion, AllFiveTapBlurReadsTwoPixelsPerUnit) {
     EXPECT_EQ(r->mGuard, (PixelBox{{10, 24}, {60, 50}}));
 }
 
+TEST(GelRenderRegion, PassBoxesGrowByEachPassUpToTheRegion) {
+    // Radius 2 is one 9-tap pair, four pixels of reach: the first pass grows the box sideways
+    // only, the second up and down.
+    std::optional<BandRegion> r = bandRegion(plainBand(), {}, {}, planBlur(2, true, true, true), kGel, kGel);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->mPassBoxes.size(), 2u);
+    // Drawn: columns 20..50, rows 34..40 from the bottom, one pixel of slack around.
+    EXPECT_EQ(r->mPassBoxes[0], (PixelBox{{15, 33}, {55, 41}}));
+    EXPECT_EQ(r->mPassBoxes[1], (PixelBox{{15, 29}, {55, 45}}));
+    EXPECT_EQ(r->mPassBoxes.back(), r->mRegion);
+
+    // Warps first, then every blur pass; each box holds the one before it.
+    Band b = plainBand();
+    b.mSmileHeight = 3;
+    std::vector<WellDent> dents = wellDents(b.mRect, 100, 0.6f, 4);
+    r = bandRegion(b, {}, dents, planBlur(7, true, true, true), kGel, kGel * 2);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->mPassBoxes.size(), 2u + planBlur(7, true, true, true).mPasses.size());
+    for (size_t i = 1; i < r->mPassBoxes.size(); ++i) {
+        const PixelBox& a = r->mPassBoxes[i - 1];
+        const PixelBox& c = r->mPassBoxes[i];
+        EXPECT_TRUE(c.mMin.x <= a.mMin.x && c.mMin.y <= a.mMin.y && c.mMax.x >= a.mMax.x &&
+                    c.mMax.y >= a.mMax.y)
+            << i;
+        EXPECT_NE(a, c) << i;
+    }
+    EXPECT_EQ(r->mPassBoxes.back(), r->mRegion);
+}
+
 TEST(GelRenderRegion, BandOffTheTargetIsEmpty) {
     Band b = plainBand();
     b.mRect = Rectf(130, 40, 150, 46);

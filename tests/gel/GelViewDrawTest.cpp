@@ -20,7 +20,9 @@ protected:
         mView->enableGelRender(false);
     }
 
+    // What the view itself draws: the realistic image is brought up to date first.
     std::vector<gl::DrawRecord> drawView() {
+        mView->updateGelImage();
         mRecorder.reset();
         mView->draw();
         return mRecorder.records();

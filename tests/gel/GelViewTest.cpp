@@ -390,30 +390,42 @@ TEST_F(GelViewRender, HighDensityRendersAtTheContentScale) {
     EXPECT_EQ(mView->mGelRender->mPixelSize, glm::ivec2(780, 1040));
 }
 
-TEST_F(GelViewRender, EveryRefreshHandsOverTheBandsAndRendersAtOnce) {
+TEST_F(GelViewRender, EveryRefreshLeavesTheImageStaleForTheNextDraw) {
     auto s = dnaSample({1000, 4000});
+    const int before = mView->mGelRender->getRenderCount();
     mView->setSample(1, s);
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), before); // nothing rendered inside the edit
+    mView->draw();
     EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
     EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 1);
 
     // A sample in no lane changes no bands but still re-renders them.
     mView->mGelRender->mBands.clear();
-    mView->mGelRender->mIsDirty = true;
     mView->sampleDidChange(dnaSample({300}));
+    mView->draw();
     EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
-    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 2);
 
-    s->mFragments[0].mBases = 8000;
-    mView->samplesChanged();
+    // Many edits before a frame: one render, of the last state.
+    for (int bases : {2000, 3000, 8000}) {
+        s->mFragments[0].mBases = bases;
+        mView->samplesChanged();
+    }
+    mView->draw();
+    mView->draw();
     EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 3);
 }
 
 TEST_F(GelViewRender, GelDidChangeCarriesTheGlobalWarp) {
     mGel->setBuffer(kBufferPresets[kBufferPresetH2O]);
     mView->gelDidChange();
+    mView->updateGelImage();
     EXPECT_TRUE(mView->mGelRender->mGlobalWarp.mH2ODistort);
     mGel->setBuffer(kBufferPresets[kBufferPresetTBE]);
     mView->gelDidChange();
+    mView->updateGelImage();
     EXPECT_FALSE(mView->mGelRender->mGlobalWarp.mH2ODistort);
 }
 
@@ -428,18 +440,27 @@ TEST_F(GelViewRender, EnableTwiceKeepsTheRendererOffThenOnRendersAgain) {
     ASSERT_TRUE(mView->mGelRender);
     EXPECT_NE(mView->mGelRender, renderer);
     EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(390, 520));
+    mView->draw();
     EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
     EXPECT_FALSE(mView->mGelRender->mIsDirty);
 }
 
-TEST_F(GelViewRender, TickRendersOnlyWhenDirty) {
+TEST_F(GelViewRender, DrawRendersOnlyWhenStaleOrDirty) {
     mView->setSample(0, dnaSample({1000}));
+    mView->tick(0.1f);
+    mView->draw();
+    const int rendered = mView->mGelRender->getRenderCount();
     mRecorder.reset();
     mView->tick(0.1f);
+    mView->updateGelImage();
     EXPECT_TRUE(mRecorder.records().empty());
+    // A reloaded shader or tuning file only marks the renderer dirty.
     mView->mGelRender->mIsDirty = true;
     mView->tick(0.1f);
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), rendered);
+    mView->updateGelImage();
     EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_EQ(mView->mGelRender->getRenderCount(), rendered + 1);
     // The composite was cleared and the band added into it.
     EXPECT_EQ(mRecorder.count(gl::PrimitiveKind::Texture), 1u);
 }

@@ -116,8 +116,9 @@ TEST_F(Timeline, MovingItToZeroPutsEveryBandOnItsWell) {
     s.setNormalizedValue(0);
     EXPECT_EQ(mGel->mTime, 0.f);
     expectBandsOnTheirWells();
-    // The gel view refreshed within the same call: the renderer holds the rewound bands.
+    // The next draw hands the rewound bands to the renderer.
     ASSERT_NE(mView->mGelRender, nullptr);
+    mView->updateGelImage();
     ASSERT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
     for (size_t i = 0; i < mGel->mBands.size(); ++i)
         EXPECT_EQ(mView->mGelRender->mBands[i].mRect, mGel->mBands[i].mRect) << i;

@@ -1,12 +1,33 @@
 #include "platform/gfx/testing/AppHarness.h"
 
+#include "platform/gfx/Fbo.h"
 #include "platform/gfx/Input.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
 #include <epoxy/gl.h>
 
 namespace velmor::testing {
 namespace {
+
+// The pixels of a framebuffer (0: the window's) read from one of its colour buffers, rows top
+// first, RGBA. The read binding is put back.
+Surface8u readFramebuffer(GLuint framebuffer, GLenum buffer, glm::ivec2 size) {
+    Surface8u out(size.x, size.y, true);
+    std::vector<uint8_t> rows(out.getRowBytes() * size_t(size.y));
+    GLint prevRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(prevRead));
+    // GL rows start at the bottom.
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(rows.data() + size_t(size.y - 1 - y) * out.getRowBytes(), out.getRowBytes(),
+                    out.pixel(0, y));
+    return out;
+}
 
 int glfwButton(unsigned button) {
     switch (button) {
@@ -176,21 +197,11 @@ void AppHarness::resizeWindow(glm::ivec2 points) {
 void AppHarness::capture() {
     if (!mCaptureNext)
         return;
-    glm::ivec2 size = mRunner->getWindow()->getFramebufferSize();
-    Surface8u out(size.x, size.y, true);
-    std::vector<uint8_t> rows(out.getRowBytes() * size_t(size.y));
-    GLint prevRead = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevRead);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(prevRead));
-    // GL rows start at the bottom.
-    for (int y = 0; y < size.y; ++y)
-        std::copy_n(rows.data() + size_t(size.y - 1 - y) * out.getRowBytes(), out.getRowBytes(),
-                    out.pixel(0, y));
-    mLastFrame = std::move(out);
+    mLastFrame = readFramebuffer(0, GL_BACK, mRunner->getWindow()->getFramebufferSize());
+}
+
+Surface8u AppHarness::readTarget(const gl::Fbo& fbo) {
+    return readFramebuffer(fbo.getId(), GL_COLOR_ATTACHMENT0, fbo.getSize());
 }
 
 ColorA AppHarness::pixel(const Surface8u& s, glm::ivec2 p) {

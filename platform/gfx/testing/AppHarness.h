@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace velmor::gl {
+class Fbo;
+}
+
 namespace velmor::testing {
 
 // Drives an App headless (a hidden window; under Xvfb in tests) frame by frame with a fixed
@@ -59,6 +63,8 @@ public:
     // The window's framebuffer as drawn by the last frame of the last runFrames, rows top
     // first, RGBA (empty before any frame).
     const Surface8u& readPixels() const { return mLastFrame; }
+    // A render target's pixels, read the same way: rows top first, RGBA.
+    static Surface8u readTarget(const gl::Fbo& fbo);
     // One pixel of readPixels() at framebuffer pixel p (top-left origin).
     static ColorA pixel(const Surface8u& s, glm::ivec2 p);
 

@@ -2,11 +2,9 @@
 
 #include "platform/core/FileWatch.h"
 #include "platform/gfx/App.h"
-#include "platform/gfx/State.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <epoxy/gl.h>
 
 namespace velmor::test {
 
@@ -31,17 +29,7 @@ std::unique_ptr<GelRender> GlSuite::makeRenderer(glm::ivec2 size, float scale) {
 }
 
 Surface8u readTarget(const gl::FboRef& fbo) {
-    const int w = fbo->getWidth(), h = fbo->getHeight();
-    Surface8u bottomUp(w, h, true);
-    {
-        gl::ScopedFramebuffer bind(fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.getData());
-    }
-    Surface8u topDown(w, h, true);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bottomUp.pixel(0, h - 1 - y), bottomUp.getRowBytes(), topDown.pixel(0, y));
-    return topDown;
+    return testing::AppHarness::readTarget(*fbo);
 }
 
 ColorA pixelAt(const Surface8u& s, int x, int y) {

@@ -2,7 +2,10 @@
 // registering again, and a released renderer left alone.
 #include "GelRenderGlTest.h"
 
+#include "gel/GelView.h"
+#include "model/Gel.h"
 #include "platform/core/FileWatch.h"
+#include "platform/desktop/Assets.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -108,30 +111,53 @@ TEST_F(GelRenderReload, TuningReloadMarksDirtyAndBadValueDoesNot) {
     EXPECT_FALSE(r->mIsDirty);
 }
 
-TEST_F(GelRenderReload, SettingUpAgainReloadsEveryFile) {
+TEST_F(GelRenderReload, SettingUpAgainKeepsProgramsAndTuning) {
     ::testing::internal::CaptureStdout();
     auto r = makeWatched();
-    r->mBlur5Prog = r->mBlur9Prog = r->mBlur13Prog = r->mWarpProg = nullptr;
+    const gl::GlslProgRef blur5 = r->mBlur5Prog, warp = r->mWarpProg;
     r->mTuning.mOvercookScaleY = 99;
-    r->setup({60, 50}, 1);
-    r->registerFiles(*mWatch, mFolder);
+    r->setup({60, 50}, 2); // a resize: nothing is read or compiled again
     ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(r->mBlur5Prog && r->mBlur9Prog && r->mBlur13Prog && r->mWarpProg);
-    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
-    EXPECT_EQ(r->mCompositeFbo->getSize(), glm::ivec2(60, 50));
+    EXPECT_EQ(r->mBlur5Prog, blur5);
+    EXPECT_EQ(r->mWarpProg, warp);
+    EXPECT_EQ(r->kTuning.mOvercookScaleY, 99);
+    EXPECT_EQ(r->mCompositeFbo->getSize(), glm::ivec2(120, 100));
+    EXPECT_TRUE(r->mIsDirty);
+    // A file changed afterwards still reaches the resized renderer.
+    write("tuning/gel-render.json", R"({"Overcook": {"Scale": {"y": 12}}})");
+    mWatch->scanFiles();
+    EXPECT_EQ(r->kTuning.mOvercookScaleY, 12);
 }
 
-TEST_F(GelRenderReload, SetupRegistersWithTheApplicationWatcher) {
-    GelRender::sFileWatch = mWatch.get();
-    GelRender::sReloadableFolder = mFolder;
+TEST_F(GelRenderReload, GelViewRegistersEachRendererOnce) {
+    setAssetDirectories({VELMOR_SOURCE_DIR "/assets"});
     ::testing::internal::CaptureStdout();
-    GelRender r;
-    r.setup({60, 50}, 1);
-    ::testing::internal::GetCapturedStdout();
-    GelRender::sFileWatch = nullptr;
-    GelRender::sReloadableFolder.clear();
-    EXPECT_TRUE(r.mWarpProg);
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(60, 50, 2, 5);
+    auto view = std::make_shared<GelView>();
+    view->setRenderFiles(mWatch.get(), mFolder);
+    view->setup(gel);
+    ASSERT_TRUE(view->mGelRender);
+    const gl::GlslProgRef warp = view->mGelRender->mWarpProg;
+    EXPECT_TRUE(warp);
     EXPECT_EQ(mWatch->getNumRegistrations(), 6u); // one vertex file, four fragment files, one tuning file
+    // Another gel only resizes the renderer.
+    auto other = std::make_shared<Gel>();
+    other->setLayout(80, 60, 3, 5);
+    view->setGel(other);
+    EXPECT_EQ(view->mGelRender->mWarpProg, warp);
+    EXPECT_EQ(view->mGelRender->mSize, glm::ivec2(80, 60));
+    // A renderer switched on again is new and loads its files at once.
+    view->enableGelRender(false);
+    view->enableGelRender(true);
+    ASSERT_TRUE(view->mGelRender);
+    EXPECT_TRUE(view->mGelRender->mWarpProg);
+    EXPECT_NE(view->mGelRender->mWarpProg, warp);
+    mWatch->scanFiles();
+    EXPECT_EQ(mWatch->getNumRegistrations(), 6u);
+    ::testing::internal::GetCapturedStdout();
+    view.reset();
+    resetAssetDirectories();
 }
 
 TEST_F(GelRenderReload, ReleasedRendererIsNeverCalledBack) {

@@ -1,4 +1,5 @@
 #include "gel/GelRender.h"
+#include "gel/GelTimeline.h"
 #include "gel/GelView.h"
 #include "model/Config.h"
 #include "model/Gel.h"
@@ -9,6 +10,7 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/testing/AppHarness.h"
 #include "tests/model/FragmentTestUtil.h"
+#include "ui/SliderView.h"
 #include "ui/ViewCollection.h"
 
 #include <algorithm>
@@ -26,12 +28,11 @@ public:
     std::shared_ptr<GelView> mView;
 
     void setup() override {
-        // The renderer loads the shipped shaders and tuning when the view receives its gel.
-        GelRender::sFileWatch = &mWatch;
-        GelRender::sReloadableFolder = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
         mGel = std::make_shared<Gel>();
         mGel->setLayout(390, 520, 7, 20);
         mView = std::make_shared<GelView>();
+        // The renderer loads the shipped shaders and tuning at once.
+        mView->setRenderFiles(&mWatch, std::filesystem::path(VELMOR_SOURCE_DIR) / "assets");
         mView->setup(mGel);
         mCollection.addView(mView);
         mView->setFrame(Rectf(208, 124, 598, 644));
@@ -40,6 +41,10 @@ public:
         gl::clear(ColorA::white());
         mCollection.draw();
     }
+    void mouseDown(MouseEvent e) override { mCollection.mouseDown(e); }
+    void mouseUp(MouseEvent e) override { mCollection.mouseUp(e); }
+    void mouseMove(MouseEvent e) override { mCollection.mouseMove(e); }
+    void mouseDrag(MouseEvent e) override { mCollection.mouseDrag(e); }
 };
 
 class GelViewPixels : public ::testing::Test {
@@ -62,7 +67,6 @@ protected:
 
     void TearDown() override {
         mHarness.reset();
-        GelRender::sFileWatch = nullptr;
         resetAssetDirectories();
     }
 
@@ -140,6 +144,33 @@ TEST_F(GelViewPixels, RealisticImageShowsTheBandsWhereTheModelPutsThem) {
     // The wells are drawn over the image.
     const Rectf well = mApp->mGel->getWellBounds(0);
     EXPECT_GT(luminance(gelPixel(s, {well.getCenter().x, well.y1})), 0.5f);
+}
+
+TEST_F(GelViewPixels, TimelineDragBetweenTwoFramesRendersOnceForTheLastTime) {
+    auto timeline = addTimelineUnderGel(mApp->mView);
+    ASSERT_TRUE(timeline);
+    mApp->mView->setSample(
+        0, std::make_shared<Sample>(XmlTree::load(VELMOR_SOURCE_DIR "/assets/palette/1kbladder.xml")));
+    mHarness->runFrames(1);
+    const GelRender& render = *mApp->mView->mGelRender;
+    const int before = render.getRenderCount();
+    const float timeBefore = mApp->mGel->mTime;
+    // The handle from the bar's right end to its left: 100 moves, each an edit of the time.
+    const glm::vec2 origin = mApp->mView->mFrame.getUpperLeft() + timeline->mFrame.getUpperLeft() -
+                             timeline->mBounds.getUpperLeft();
+    const glm::ivec2 from(origin + timeline->mSlider.mEndpoint[1]);
+    const glm::ivec2 to(origin + timeline->mSlider.mEndpoint[0]);
+    mHarness->mouseDragTo(from, to, 100);
+    EXPECT_EQ(render.getRenderCount(), before); // nothing rendered inside the events
+    ASSERT_LT(mApp->mGel->mTime, timeBefore - 0.3f);
+    mHarness->runFrames(1);
+    EXPECT_EQ(render.getRenderCount(), before + 1);
+    // The one render shows the gel as the last move left it.
+    ASSERT_EQ(render.mBands.size(), mApp->mGel->mBands.size());
+    for (size_t i = 0; i < render.mBands.size(); ++i)
+        EXPECT_EQ(render.mBands[i].mRect, mApp->mGel->mBands[i].mRect) << i;
+    mHarness->runFrames(2); // frames without edits render nothing
+    EXPECT_EQ(render.getRenderCount(), before + 1);
 }
 
 TEST_F(GelViewPixels, TubesStandAboveTheGelAndTheSelectedOneIsBlue) {

@@ -1,0 +1,165 @@
+// The batched pass schedule gives the per-band schedule's image, every channel of every pixel
+// within one step, over gels that exercise every pass: the ladder, a full gel of ladders, plain
+// water, damaged wells, a high voltage, dyes, degraded and multimer fragments, at content
+// scales 1 and 2; and with a missing program it falls back as the per-band schedule does.
+#include "GelRenderGlTest.h"
+
+#include "model/Buffer.h"
+#include "model/Gel.h"
+#include "model/Sample.h"
+#include "platform/core/XmlTree.h"
+#include "tests/model/FragmentTestUtil.h"
+
+#include <functional>
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+std::shared_ptr<Sample> ladder() {
+    return std::make_shared<Sample>(XmlTree::load(shippedAssets() / "palette" / "1kbladder.xml"));
+}
+
+std::shared_ptr<Gel> gelOf(int lanes, int ladders) {
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, lanes, 20);
+    for (int lane = 0; lane < ladders; ++lane)
+        gel->setSample(ladder(), lane);
+    return gel;
+}
+
+// A sample of degraded fragments, multimers and all four dyes.
+std::shared_ptr<Sample> mixedSample() {
+    auto s = std::make_shared<Sample>();
+    Sample::Fragment f = dnaFrag(3000, 120);
+    f.mDegrade = 1.2f;
+    s->mFragments.push_back(f);
+    f = dnaFrag(800, 200);
+    f.mAggregate.mWeights = {1, 0.6f, 0.3f, 0.1f};
+    s->mFragments.push_back(f);
+    f = dnaFrag(1500, 60);
+    f.mDegrade = 2;
+    f.mAggregate.mWeights = {0.5f, 1};
+    s->mFragments.push_back(f);
+    for (int dye = 0; dye < 4; ++dye)
+        s->mFragments.push_back(dyeFrag(dye, 40));
+    return s;
+}
+
+struct GelCase {
+    const char* name;
+    std::function<std::shared_ptr<Gel>()> make;
+};
+
+const GelCase kCases[] = {
+    {"ladder", [] { return gelOf(7, 1); }},
+    {"20 ladders", [] { return gelOf(20, 20); }},
+    {"plain water",
+     [] {
+         auto g = gelOf(7, 3);
+         g->setBuffer(kBufferPresets[kBufferPresetH2O]);
+         return g;
+     }},
+    {"well damage",
+     [] {
+         auto g = gelOf(7, 3);
+         g->setWellDamage(0.8f);
+         return g;
+     }},
+    {"300 V",
+     [] {
+         auto g = gelOf(7, 3);
+         g->setVoltage(300);
+         return g;
+     }},
+    {"dyes, degraded and multimers",
+     [] {
+         auto g = gelOf(7, 1);
+         for (int lane = 1; lane < 7; ++lane)
+             g->setSample(mixedSample(), lane);
+         g->setWellDamage(0.3f);
+         return g;
+     }},
+};
+
+class GelRenderBatch : public GlSuite {
+protected:
+    Surface8u renderWith(GelRender& r, GelRender::Pipeline pipeline) {
+        r.mPipeline = pipeline;
+        r.mIsDirty = true;
+        r.render();
+        return readTarget(r.mCompositeFbo);
+    }
+
+    // The largest channel difference between the two schedules; the per-band image is kept.
+    int batchedAgainstPerBand(GelRender& r) {
+        mPerBand = renderWith(r, GelRender::Pipeline::PerBand);
+        return maxChannelDifference(mPerBand, renderWith(r, GelRender::Pipeline::Batched));
+    }
+
+    static int litPixels(const Surface8u& s) {
+        int n = 0;
+        for (int y = 0; y < s.getHeight(); ++y)
+            for (int x = 0; x < s.getWidth(); ++x)
+                n += s.pixel(x, y)[0] + s.pixel(x, y)[1] + s.pixel(x, y)[2] > 0;
+        return n;
+    }
+
+    Surface8u mPerBand;
+};
+
+} // namespace
+
+TEST_F(GelRenderBatch, EveryGelMatchesThePerBandSchedule) {
+    for (float scale : {1.f, 2.f}) {
+        std::unique_ptr<GelRender> r = makeRenderer({390, 520}, scale);
+        for (const GelCase& c : kCases) {
+            std::shared_ptr<Gel> gel = c.make();
+            ASSERT_FALSE(gel->mBands.empty()) << c.name;
+            r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+            EXPECT_LE(batchedAgainstPerBand(*r), 1) << c.name << ", scale " << scale;
+            // Not a comparison of two black images.
+            EXPECT_GT(litPixels(mPerBand), 390 * 520 * int(scale * scale) / 50) << c.name;
+        }
+    }
+}
+
+TEST_F(GelRenderBatch, MissingProgramsFallBackAsPerBand) {
+    std::unique_ptr<GelRender> r = makeRenderer({390, 520});
+    std::shared_ptr<Gel> gel = kCases[5].make();
+    r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+    const gl::GlslProgRef warp = r->mWarpProg, blur9 = r->mBlur9Prog, blur5 = r->mBlur5Prog;
+    struct Missing {
+        const char* name;
+        gl::GlslProgRef GelRender::*member;
+    };
+    for (const Missing& m : {Missing{"warp", &GelRender::mWarpProg}, Missing{"blur9", &GelRender::mBlur9Prog},
+                             Missing{"blur5", &GelRender::mBlur5Prog}}) {
+        const gl::GlslProgRef kept = (*r).*m.member;
+        (*r).*m.member = nullptr;
+        EXPECT_LE(batchedAgainstPerBand(*r), 1) << "without " << m.name;
+        (*r).*m.member = kept;
+    }
+}
+
+TEST_F(GelRenderBatch, BandsThatMeetRunInSeparateLayers) {
+    // Overlapping bands, each blurred and smiling: they cannot share a pass, and the sum of
+    // their images is what the per-band schedule adds.
+    std::unique_ptr<GelRender> r = makeRenderer({120, 100}, 2);
+    std::vector<Band> bands;
+    for (int i = 0; i < 6; ++i) {
+        Band b;
+        b.mRect = Rectf(10 + 6.f * float(i), 30 + 4.f * float(i), 60 + 6.f * float(i), 36 + 4.f * float(i));
+        b.mColor = Color(1 - 0.1f * float(i), 0.5f, 0.2f + 0.1f * float(i));
+        b.mBrightness = 0.6f;
+        b.mBlur = i % 3;
+        b.mSmileHeight = float(i % 2) * 3;
+        b.mSmileExp = 2;
+        b.mRandSeed = i;
+        bands.push_back(b);
+    }
+    r->setInput(bands, {});
+    EXPECT_LE(batchedAgainstPerBand(*r), 1);
+    EXPECT_GT(litPixels(mPerBand), 1000);
+}
