@@ -38,6 +38,8 @@ void GelView::setup(std::shared_ptr<Gel> gel) {
 }
 
 void GelView::setGel(std::shared_ptr<Gel> gel) {
+    // A gel opened in the middle of a gesture takes away the lanes and samples it works on.
+    endDrag();
     if (mHoverGelDetailView) {
         mHoverGelDetailView->close();
         mHoverGelDetailView.reset();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmor {
@@ -145,10 +146,24 @@ public:
     // Opens the selected lane's sample view beside the gel (or raises the one that is open).
     void openSampleView();
 
+    // Gestures (GelViewGestures.cpp). A press chooses mDragMode; drags act on it; the release
+    // ends it.
     void mouseDown(MouseEvent event) override;
     void mouseUp(MouseEvent event) override;
     void mouseMove(MouseEvent event) override;
     void mouseDrag(MouseEvent event) override;
+    // A new fragment in the lane under a window point, sized so that its band top lies at the
+    // pointed height; false outside the frame or without lanes.
+    bool newFragmentAtPos(glm::vec2 windowPoint);
+    // Resizes the dragged band's fragment with the pointer's height and moves it into the lane
+    // whose well column the pointer is in.
+    void mouseDragBand(MouseEvent event);
+    // Puts the dragged sample into the empty tube under the pointer, or into no lane.
+    void mouseDragSample();
+    // The band under the pointer becomes the shared rollover.
+    void updateBandRollover();
+    // The band under a bounds-space point with the smallest picking height (the first on ties).
+    std::optional<Band> pickBand(glm::vec2 p) const;
     // Pressing or releasing Command shows or hides the hover loupe at once.
     void keyDown(KeyEvent event) override;
     void keyUp(KeyEvent event) override;
@@ -183,6 +198,17 @@ public:
     void drawReverseSolverTest();
 
 private:
+    // Ends any gesture: mode None, nothing carried, no temporary lane.
+    void endDrag();
+    // What the gesture in progress works on is still there: a key, a closed loupe or another
+    // gel can take it away between two events.
+    bool isDragLive() const;
+    // Remembers the dragged band's sample as it is now, so an edit made elsewhere ends the drag.
+    void noteDragBandSample();
+
+    std::weak_ptr<Sample> mDragBandSample;
+    size_t mDragBandFragCount = 0;
+
     // What every change ends in once the bands are up to date.
     void refreshAfterBandChange();
     // Sizes the renderer to the gel.

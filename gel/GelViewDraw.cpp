@@ -125,7 +125,8 @@ void GelView::drawBandFocus() const {
 }
 
 void GelView::drawDragMicrotube() const {
-    if (mDragMode != DragMode::Sample || !mMicrotubeIcon)
+    // An empty tube carries nothing to show.
+    if (mDragMode != DragMode::Sample || !mMicrotubeIcon || !mDragSample)
         return;
     if (mMouseDownMicrotube < 0 || mMouseDownMicrotube >= mGel->mNumLanes)
         return;

@@ -38,29 +38,37 @@ std::array<float, Dye::kNumDyes> Sample::getDyes() const {
     return sums;
 }
 
-void Sample::mergeDuplicateDyes() {
+std::vector<int> Sample::mergeDuplicateDyes() {
     // Entries with a dye index outside the tables are left alone: there is no dye to merge
     // them into.
     std::array<float, Dye::kNumDyes> sums{};
-    std::array<int, Dye::kNumDyes> counts{};
-    std::vector<bool> drop(mFragments.size(), false);
+    std::array<int, Dye::kNumDyes> firstOf;
+    firstOf.fill(-1);
+    std::vector<int> newIndex(mFragments.size(), -1);
+    int kept = 0;
     for (size_t i = 0; i < mFragments.size(); ++i) {
-        int dye = mFragments[i].mDye;
-        if (!Dye::isValid(dye))
-            continue;
-        sums[dye] += mFragments[i].mMass;
-        drop[i] = counts[dye]++ > 0;
+        const int dye = mFragments[i].mDye;
+        if (Dye::isValid(dye)) {
+            sums[dye] += mFragments[i].mMass;
+            if (firstOf[dye] != -1) {
+                newIndex[i] = newIndex[size_t(firstOf[dye])];
+                continue;
+            }
+            firstOf[dye] = int(i);
+        }
+        newIndex[i] = kept++;
     }
     std::vector<Fragment> old = std::move(mFragments);
     mFragments.clear();
     for (size_t i = 0; i < old.size(); ++i) {
-        if (drop[i])
+        if (Dye::isValid(old[i].mDye) && firstOf[old[i].mDye] != int(i))
             continue;
         Fragment f = std::move(old[i]);
         if (Dye::isValid(f.mDye))
             f.mMass = std::min(sums[f.mDye], kMergedDyeMassMax);
         mFragments.push_back(std::move(f));
     }
+    return newIndex;
 }
 
 int Sample::cloneFragment(int i) {

@@ -63,8 +63,9 @@ public:
     // Per dye, the sum of the masses of all its entries.
     std::array<float, Dye::kNumDyes> getDyes() const;
     // Leaves one entry per dye, at the place of its first one, holding the dye's summed mass
-    // capped at kMergedDyeMassMax.
-    void mergeDuplicateDyes();
+    // capped at kMergedDyeMassMax. Returns, for each entry as it was, its index afterwards (a
+    // merged entry's is its dye's surviving entry), so references into the sample can follow.
+    std::vector<int> mergeDuplicateDyes();
     // Appends a member-wise copy of fragment i (origin link included) and returns its index;
     // -1 when i is not a fragment.
     int cloneFragment(int i);

@@ -174,6 +174,7 @@ TEST_F(GelViewDraw, DraggedTubeFollowsThePointerOffTheTubeRow) {
     mView->setSample(1, dnaSample({1000}));
     mView->mDragMode = GelView::DragMode::Sample;
     mView->mMouseDownMicrotube = 1;
+    mView->mDragSample = mView->getSample(1);
     const Rectf icon = mView->calcMicrotubeIconRect(mView->calcMicrotubeRect(1));
     mCollection.mMouseDownLoc = test::GelViewFixture::window(icon.getCenter());
     // Over the gel: the icon moves with the pointer, outside the scissor.
@@ -188,9 +189,14 @@ TEST_F(GelViewDraw, DraggedTubeFollowsThePointerOffTheTubeRow) {
     mCollection.mMouseLoc = test::GelViewFixture::window(tube4.getCenter());
     drawView();
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);
-    // Not dragging a tube: none floats.
-    mView->mDragMode = GelView::DragMode::None;
+    // An empty tube's drag carries nothing: none floats.
     mCollection.mMouseLoc = mCollection.mMouseDownLoc + glm::vec2(40, 200);
+    mView->mDragSample.reset();
+    drawView();
+    EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);
+    // Not dragging a tube: none floats.
+    mView->mDragSample = mView->getSample(1);
+    mView->mDragMode = GelView::DragMode::None;
     drawView();
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);
 }

@@ -105,7 +105,8 @@ TEST(Sample, GetDyeReadsTheFirstEntryGetDyesSumsAll) {
 TEST(Sample, MergeDuplicateDyesKeepsTheFirstEntryWithTheCappedSum) {
     Sample s;
     s.mFragments = {dyeFrag(1, 100), dnaFrag(1000, 20), dyeFrag(1, 50), dyeFrag(3, 4)};
-    s.mergeDuplicateDyes();
+    // The dropped entry lands on its dye's survivor; the ones after it move up.
+    EXPECT_EQ(s.mergeDuplicateDyes(), (std::vector<int>{0, 1, 0, 2}));
     ASSERT_EQ(s.mFragments.size(), 3u);
     EXPECT_EQ(s.mFragments[0].mDye, 1);
     EXPECT_EQ(s.mFragments[0].mMass, 125.f);
@@ -120,7 +121,7 @@ TEST(Sample, MergeDuplicateDyesKeepsTheFirstEntryWithTheCappedSum) {
 TEST(Sample, MergeDuplicateDyesCapsASingleEntry) {
     Sample s;
     s.mFragments = {dyeFrag(0, 130), dyeFrag(2, 30), dyeFrag(2, 20)};
-    s.mergeDuplicateDyes();
+    EXPECT_EQ(s.mergeDuplicateDyes(), (std::vector<int>{0, 1, 1}));
     ASSERT_EQ(s.mFragments.size(), 2u);
     EXPECT_EQ(s.mFragments[0].mMass, 125.f);
     EXPECT_EQ(s.mFragments[1].mMass, 50.f);
@@ -129,7 +130,7 @@ TEST(Sample, MergeDuplicateDyesCapsASingleEntry) {
 TEST(Sample, MergeDuplicateDyesLeavesUnknownDyeIndicesAlone) {
     Sample s;
     s.mFragments = {dyeFrag(7, 300), dyeFrag(7, 1), dnaFrag(100, 10.f)};
-    s.mergeDuplicateDyes();
+    EXPECT_EQ(s.mergeDuplicateDyes(), (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(s.mFragments.size(), 3u);
     EXPECT_EQ(s.mFragments[0].mMass, 300.f);
 }
