@@ -13,13 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <boost/filesystem/path.hpp>
 
 using namespace velmor;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
 
 void BM_BandDragStep(benchmark::State& state) {
     setAssetDirectories({kAssets.string()});
