@@ -208,13 +208,14 @@ TEST_F(GelSettingsViewTest, LanesAreWholeCountsAndTwentyRecomputesEveryLane) {
     ASSERT_EQ(mGel->mNumLanes, 20);
     EXPECT_EQ(lanes.mSlider.mMappedValueToString(lanes.mSlider.getMappedValue()), "20");
 
-    // Every lane has its band, and the renderer was handed them at once.
+    // Every lane has its band, and the next drawn frame hands them all to the renderer.
     mView->mGelRender->mBands.clear();
     lanes.mSlider.pushValueToSetter();
     std::set<int> lanesWithBands;
     for (const Band& b : mGel->mBands)
         lanesWithBands.insert(b.mLane);
     EXPECT_EQ(lanesWithBands.size(), 20u);
+    mView->updateGelImage();
     EXPECT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
 }
 
@@ -298,6 +299,7 @@ TEST_F(GelSettingsViewTest, AGelOpenedWhileOpenIsTheOneEdited) {
     mCollection.mouseUp(at(628 + 61 + 80, 124 + 15 + 10));
     EXPECT_EQ(other->mBuffer, kBufferPresets[kBufferPresetH2O]);
     EXPECT_EQ(old->mBuffer, kBufferPresets[kBufferPresetTBE]);
+    mView->updateGelImage();
     EXPECT_TRUE(mView->mGelRender->mGlobalWarp.mH2ODistort);
 }
 

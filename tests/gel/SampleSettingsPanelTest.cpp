@@ -77,6 +77,8 @@ TEST_F(SampleSettingsPanelTest, OrangeGChangesTheBandsAtOnce) {
     const auto sample = mView->getSample(1);
     EXPECT_EQ(sample->getDye(3), 12.f);
     EXPECT_GT(countLaneBands(), 0);
+    // The renderer receives them at the next drawn frame.
+    mView->updateGelImage();
     EXPECT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
 }
 

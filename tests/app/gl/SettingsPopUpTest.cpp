@@ -177,7 +177,9 @@ TEST_F(SettingsPopUp, RenderAndLoupeSwitchTheGelViewAndKeepThePopUpOpen) {
     EXPECT_TRUE(isOpen());
     click(boxOf(*render));
     ASSERT_TRUE(mApp->mGelView->mGelRender);
-    // Made and rendered at once: it holds the gel's bands and nothing waits.
+    // Made at once and rendered with the next frame: it holds the gel's bands and nothing waits.
+    mHarness->runFrames(1);
+    ASSERT_TRUE(mApp->mGelView->mGelRender);
     EXPECT_EQ(mApp->mGelView->mGelRender->mBands.size(), mApp->mGelView->mGel->mBands.size());
     EXPECT_FALSE(mApp->mGelView->mGelRender->mIsDirty);
 
