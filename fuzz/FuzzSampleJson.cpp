@@ -1,7 +1,6 @@
 // A sample save file: parsed, read, put in a lane of a gel (its bands computed), saved again.
 #include "FuzzSupport.h"
 
-#include "model/Gel.h"
 #include "platform/core/Exception.h"
 #include "platform/core/JsonTree.h"
 
@@ -14,11 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JsonTree tree = JsonTree::parse(fuzz::text(data, size));
         if (!tree.hasChild("Sample"))
             return 0;
-        auto sample = std::make_shared<Sample>(tree.getChild("Sample"));
-        Gel gel;
-        gel.setLayout(fuzz::kGelWidth, fuzz::kGelHeight, 7, fuzz::kGelYMargin);
-        gel.setSample(sample, 0);
-        (void)sample->toJson().serialize();
+        fuzz::useSample(std::make_shared<Sample>(tree.getChild("Sample")));
     } catch (const Exception&) {
         // Refused with a message, as the program does.
     }

@@ -1,7 +1,6 @@
 // The older XML sample form, as a dropped ".xml" file is read, then put in a lane of a gel.
 #include "FuzzSupport.h"
 
-#include "model/Gel.h"
 #include "platform/core/Exception.h"
 #include "platform/core/JsonTree.h"
 #include "platform/core/XmlTree.h"
@@ -15,11 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         XmlTree doc = XmlTree::parse(fuzz::text(data, size));
         if (!doc.hasChild(Sample::kRootXMLNodeName))
             return 0;
-        auto sample = std::make_shared<Sample>(doc);
-        Gel gel;
-        gel.setLayout(fuzz::kGelWidth, fuzz::kGelHeight, 7, fuzz::kGelYMargin);
-        gel.setSample(sample, 0);
-        (void)sample->toJson().serialize();
+        fuzz::useSample(std::make_shared<Sample>(doc));
     } catch (const Exception&) {
     }
     return 0;
