@@ -4,7 +4,6 @@
 // run, so that their ratio compares like with like. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
 #include "gel/GelRender.h"
-#include "gel/GelRenderBandPlan.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/FileWatch.h"
@@ -43,31 +42,6 @@ std::vector<Band> ladderBands(int lanes, int filled) {
     return gel.mBands;
 }
 
-// Target switches per render of the per-band schedule: the composite clear, then per band its
-// clear, the smile and dent warps, the blur passes and the addition; the overcook pass only in
-// plain water (not here).
-int perBandPasses(const std::vector<BandPlan>& plans) {
-    int passes = 1;
-    for (const BandPlan& p : plans)
-        passes += 2 + p.numWarps() + int(p.mBlur.mPasses.size());
-    return passes;
-}
-
-// The same for the batched schedule: per layer two clears, the shapes, the longest chain of
-// warps and blur passes among its bands, and the addition.
-int batchedPasses(const std::vector<BandPlan>& plans, const std::vector<std::vector<size_t>>& layers) {
-    int passes = 1;
-    for (const std::vector<size_t>& layer : layers) {
-        int warps = 0, blur = 0;
-        for (size_t i : layer) {
-            warps = std::max(warps, plans[i].numWarps());
-            blur = std::max(blur, int(plans[i].mBlur.mPasses.size()));
-        }
-        passes += 4 + warps + blur;
-    }
-    return passes;
-}
-
 void BM_RenderGel(benchmark::State& state) {
     ensureContext();
     const int lanes = int(state.range(0));
@@ -80,21 +54,13 @@ void BM_RenderGel(benchmark::State& state) {
     render.registerFiles(watch, kAssets);
     render.mPipeline = batched ? GelRender::Pipeline::Batched : GelRender::Pipeline::PerBand;
     render.setInput(ladderBands(lanes, filled), {});
+    // Once untimed: a running program has its targets, atlas and programs made already.
+    render.render();
+    glFinish();
     for (auto _ : state) {
         render.render();
         glFinish(); // the driver queues work: time it to completion
     }
-    PassSetup setup;
-    setup.mGelSize = render.mSize;
-    setup.mPixelSize = render.mPixelSize;
-    setup.mScale = scale;
-    std::vector<BandPlan> plans;
-    std::vector<size_t> all;
-    for (const Band& b : render.mBands) {
-        all.push_back(plans.size());
-        plans.push_back(planBand(b, setup));
-    }
-    const auto layers = assignLayers(plans, all);
     // Draws and clears, and how often they change target, as the drawing layer records them.
     {
         gl::RecordingBackend recorder;
@@ -110,9 +76,10 @@ void BM_RenderGel(benchmark::State& state) {
         state.counters["draws"] = double(recorder.records().size());
         state.counters["switches"] = double(switches);
     }
-    state.counters["bands"] = double(render.mBands.size());
-    state.counters["layers"] = batched ? double(layers.size()) : double(plans.size());
-    state.counters["passes"] = double(batched ? batchedPasses(plans, layers) : perBandPasses(plans));
+    const GelRender::Schedule& schedule = render.getSchedule();
+    state.counters["bands"] = double(schedule.mBands);
+    state.counters["layers"] = double(schedule.mLayers);
+    state.counters["atlas"] = double(schedule.mAtlasBands);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ void GelRender::setInput(std::vector<Band> bands, const GlobalWarp& warp) {
 
 void GelRender::makeTargets() {
     mCompositeFbo = mCompositeScratchFbo = mBandFbo = mBandScratchFbo = nullptr;
+    mAtlasFbo = mAtlasScratchFbo = nullptr;
     std::string why;
     if (mPixelSize.x <= 0 || mPixelSize.y <= 0) {
         why = "empty size";
@@ -123,11 +124,15 @@ void GelRender::render() {
     plans.reserve(mBands.size());
     for (const Band& band : mBands)
         plans.push_back(planBand(band, setup));
+    mSchedule = {};
     if (mPipeline == Pipeline::Batched) {
         renderBatched(plans);
     } else {
-        for (size_t i = 0; i < mBands.size(); ++i)
+        for (size_t i = 0; i < mBands.size(); ++i) {
             renderBand(mBands[i], plans[i]);
+            mSchedule.mBands += !plans[i].isOffTarget();
+        }
+        mSchedule.mLayers = mSchedule.mBands;
     }
     float amount = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortOvercook : 0.f;
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);

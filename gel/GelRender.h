@@ -61,6 +61,11 @@ public:
     gl::FboRef mBandScratchFbo;
     gl::FboRef mCompositeFbo;
     gl::FboRef mCompositeScratchFbo;
+    // The batched schedule's atlas and its scratch: a few gel widths wide, as tall as the bands
+    // need (grown in steps, never above mMaxAtlasRows).
+    gl::FboRef mAtlasFbo;
+    gl::FboRef mAtlasScratchFbo;
+    int mMaxAtlasRows = 4096;
     gl::GlslProgRef mBlur5Prog, mBlur9Prog, mBlur13Prog, mWarpProg;
     mutable gl::Texture2dRef mWarpTex1d;
     // The overcook map at the target's pixel size.
@@ -88,6 +93,15 @@ public:
 
     // How many times render() ran (the gel view renders at most once per frame).
     int getRenderCount() const { return mRenderCount; }
+
+    // How the last render() was scheduled.
+    struct Schedule {
+        int mBands = 0;       // bands with passes of their own (not off the target)
+        int mLayers = 0;      // groups of bands sharing the band targets, pass for pass
+        int mAtlasBands = 0;  // bands blurred in the atlas
+        glm::ivec2 mAtlasSize{0, 0};
+    };
+    const Schedule& getSchedule() const { return mSchedule; }
 
     void drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
                    const ColorA& far) const;
@@ -134,6 +148,26 @@ private:
     void renderBand(const Band& band, const BandPlan& plan);
     void renderBatched(const std::vector<BandPlan>& plans);
     void renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans);
+    // Clears the boxes in both band targets, draws the layer's shapes and runs their warps;
+    // the image ends in image.
+    void drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                   const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch) const;
+    // Black over the boxes (pixels) of each target, one draw per target.
+    static void clearBoxes(const std::vector<gl::FboRef>& targets, const std::vector<PixelBox>& boxes);
+    // Adds each band's image from source into the composite, over the band's region; a band
+    // with a shift is read from that many rows up in source (the atlas).
+    void addBands(const std::vector<size_t>& bands, const std::vector<BandPlan>& plans, const gl::FboRef& source,
+                  const std::vector<std::optional<glm::ivec2>>& shifts);
+    // Gel widths side by side in the atlas.
+    int atlasColumns() const;
+    // Makes the atlas targets at least size; false when the driver refuses.
+    bool makeAtlas(glm::ivec2 size);
+    // The first blur pass of the layer's atlas bands, from their place in image to theirs in
+    // the atlas.
+    void blurIntoAtlas(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                       const AtlasPlan& atlas, const gl::FboRef& image) const;
+    // Every later blur pass of the atlas bands; returns the target holding their images.
+    gl::FboRef blurInAtlas(const std::vector<BandPlan>& plans, const AtlasPlan& atlas) const;
     void layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                     const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
                     gl::FboRef& scratch) const;
@@ -148,9 +182,11 @@ private:
     Rectf targetRect() const;
     // A pixel box as the part of the unit square a whole-target pass covers there.
     Rectf unitSquarePart(const PixelBox& box) const;
+    static Rectf unitSquarePart(const PixelBox& box, glm::ivec2 size);
     static gl::ScissorState scissorOf(const PixelBox& box);
 
     int mRenderCount = 0;
+    Schedule mSchedule;
     mutable std::vector<gl::Texture2dRef> mWarpRowPool;
 };
 

@@ -48,4 +48,40 @@ BandPlan planBand(const Band& band, const PassSetup& setup);
 std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans,
                                               const std::vector<size_t>& bands);
 
+// Where the batched schedule renders each band. Bands are drawn and warped at their own place
+// in the band targets, in groups whose passes cannot meet (pre-layers); the first blur pass of
+// each band carries it into the atlas, a target several gels wide and as tall as needed, in
+// which every band has a place of its own (its place in the gel moved by whole pixels), so
+// that every later blur pass and the addition serve all bands at once. A band that can be
+// lit on an edge of the gel sits against the same edge of the atlas, so that every read past
+// the edge lands where it lands in the band targets (the textures clamp).
+struct AtlasPlan {
+    std::vector<std::vector<size_t>> mPreLayers;
+    // Per pre-layer: where its bands read in the band targets, cleared before it is drawn.
+    std::vector<std::vector<PixelBox>> mPreLayerClears;
+    // Per band (indexed like plans): how far its place moves in the atlas, in pixels; nothing
+    // for a band that does not go there (no blur pass, or no room).
+    std::vector<std::optional<glm::ivec2>> mAtlasShift;
+    // The atlas: gel widths side by side (never moved by part of one), and the rows in use;
+    // 0 rows: no band goes there.
+    glm::ivec2 mAtlasSize{0, 0};
+    // Where the atlas bands read and write: black in both atlas targets before the first pass.
+    std::vector<PixelBox> mAtlasCells;
+    std::vector<size_t> mCellBands; // the band of each cell
+    // The bands lit on the gel's top row: they sit on the atlas's top row.
+    std::vector<size_t> mAtTop;
+
+    // Moves the bands on the top row up by rows, to the top row of an atlas target that
+    // much taller than the rows in use.
+    void raiseTop(int rows);
+    // Blurred bands the atlas cannot take (no room, or their edge is taken): they go through
+    // the layered schedule.
+    std::vector<size_t> mLayered;
+};
+
+// Plans the atlas schedule for bands (indices into plans, each with a region that is not
+// empty) on targets of pixelSize: the atlas at most columns gel widths wide and maxRows tall.
+AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands, glm::ivec2 pixelSize,
+                    int columns, int maxRows);
+
 } // namespace velmor

@@ -2,6 +2,7 @@
 
 #include "gel/GelRenderPlan.h"
 #include "platform/gfx/Draw.h"
+#include "platform/gfx/Matrices.h"
 #include "platform/gfx/State.h"
 #include "platform/gfx/TriMesh.h"
 
@@ -27,6 +28,17 @@ const gl::Texture2dRef& refill(gl::Texture2dRef& texture, const WarpMap& map) {
     else
         texture = gl::Texture2d::create(map);
     return texture;
+}
+
+// A quad as drawSolidRect's strip makes it (upper left, upper right, lower left, lower right).
+void appendSolidRect(TriMesh& mesh, const Rectf& r, const ColorA& c) {
+    const auto at = uint32_t(mesh.getNumVertices());
+    for (glm::vec2 p : {r.getUpperLeft(), r.getUpperRight(), r.getLowerLeft(), r.getLowerRight()}) {
+        mesh.appendPosition(p);
+        mesh.appendColorRgba(c);
+    }
+    mesh.appendTriangle(at, at + 1, at + 2);
+    mesh.appendTriangle(at + 2, at + 1, at + 3);
 }
 
 } // namespace
@@ -115,26 +127,97 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
             batched.push_back(i);
     }
     // The composite adds 8-bit band images with saturation: the order of the bands is free.
-    for (const std::vector<size_t>& layer : assignLayers(plans, batched))
+    AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(), mMaxAtlasRows);
+    if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
+        atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
+    if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
+        atlas.raiseTop(mAtlasFbo->getHeight() - atlas.mAtlasSize.y);
+    if (atlas.mAtlasSize.y > 0)
+        clearBoxes({mAtlasFbo, mAtlasScratchFbo}, atlas.mAtlasCells);
+    mSchedule.mBands = int(plans.size() - std::count_if(plans.begin(), plans.end(),
+                                                        [](const BandPlan& p) { return p.isOffTarget(); }));
+    mSchedule.mAtlasBands =
+        int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(), [](const auto& s) { return bool(s); }));
+    mSchedule.mAtlasSize = atlas.mAtlasSize;
+    for (size_t k = 0; k < atlas.mPreLayers.size(); ++k) {
+        const std::vector<size_t>& layer = atlas.mPreLayers[k];
+        gl::FboRef image = mBandFbo;
+        gl::FboRef scratch = mBandScratchFbo;
+        drawLayer(layer, plans, atlas.mPreLayerClears[k], image, scratch);
+        std::vector<size_t> done;
+        for (size_t i : layer)
+            if (!atlas.mAtlasShift[i])
+                done.push_back(i);
+        addBands(done, plans, image, atlas.mAtlasShift);
+        blurIntoAtlas(layer, plans, atlas, image);
+    }
+    if (atlas.mAtlasSize.y > 0) {
+        std::vector<size_t> inAtlas;
+        for (size_t i : batched)
+            if (atlas.mAtlasShift[i])
+                inAtlas.push_back(i);
+        addBands(inAtlas, plans, blurInAtlas(plans, atlas), atlas.mAtlasShift);
+    }
+    const std::vector<std::vector<size_t>> layers = assignLayers(plans, atlas.mLayered);
+    for (const std::vector<size_t>& layer : layers)
         renderLayer(layer, plans);
+    mSchedule.mLayers = int(atlas.mPreLayers.size() + layers.size());
 }
 
-void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
-    gl::FboRef image = mBandFbo;
-    gl::FboRef scratch = mBandScratchFbo;
-    // Black wherever a band of this layer reads (its guard), as in the per-band order. No pass
-    // tests depth: the colour alone is cleared, and only around the layer's guards.
-    PixelBox guards = plans[layer.front()].mRegion->mGuard;
-    for (size_t i : layer) {
-        const PixelBox& g = plans[i].mRegion->mGuard;
-        guards = PixelBox{glm::min(guards.mMin, g.mMin), glm::max(guards.mMax, g.mMax)};
+int GelRender::atlasColumns() const {
+    // As many gel widths as fit in a texture row that every driver takes.
+    constexpr int kMaxAtlasWidth = 8192;
+    return std::clamp(kMaxAtlasWidth / std::max(mPixelSize.x, 1), 1, 4);
+}
+
+bool GelRender::makeAtlas(glm::ivec2 size) {
+    if (mAtlasFbo && mAtlasScratchFbo && mAtlasFbo->getWidth() >= size.x && mAtlasFbo->getHeight() >= size.y)
+        return true;
+    mAtlasFbo = mAtlasScratchFbo = nullptr;
+    // Whole gel widths (columns never move by part of one); rows grown in steps, so that a
+    // gel that gains a band does not remake the atlas every time.
+    const int width = atlasColumns() * mPixelSize.x;
+    const int height = std::min((size.y + 255) / 256 * 256, std::max(size.y, mMaxAtlasRows));
+    try {
+        const auto format = gl::Fbo::Format().depthBuffer(false);
+        gl::FboRef a = gl::Fbo::create(width, height, format);
+        gl::FboRef b = gl::Fbo::create(width, height, format);
+        if (!a->isComplete() || !b->isComplete())
+            return false;
+        mAtlasFbo = a;
+        mAtlasScratchFbo = b;
+        return true;
+    } catch (const std::exception&) { // the driver's refusal, or memory
+        return false;
     }
-    gl::ScopedScissor cleared(scissorOf(guards));
-    for (const gl::FboRef& t : {image, scratch}) {
+}
+
+void GelRender::clearBoxes(const std::vector<gl::FboRef>& targets, const std::vector<PixelBox>& boxes) {
+    if (targets.empty() || boxes.empty())
+        return;
+    // Black rectangles in one draw: a clear of the boxes' bounds would write several times as
+    // many pixels, and a scissored clear per box costs the driver a draw each.
+    const glm::ivec2 size = targets.front()->getSize();
+    TriMesh mesh;
+    for (const PixelBox& b : boxes)
+        appendSolidRect(mesh, Rectf(float(b.mMin.x), float(size.y - b.mMax.y), float(b.mMax.x), float(size.y - b.mMin.y)),
+                        ColorA(0, 0, 0, 1));
+    gl::ScopedViewport viewport({0, 0}, size);
+    gl::ScopedMatrices matrices;
+    gl::setMatricesOrtho(0, float(size.x), float(size.y), 0, -1, 1);
+    gl::ScopedScissor noScissor(gl::ScissorState{});
+    gl::ScopedBlend noBlend(false);
+    for (const gl::FboRef& t : targets) {
         gl::ScopedFramebuffer target(t);
-        gl::clear(ColorA(0, 0, 0, 1), false);
+        gl::draw(mesh);
     }
-    gl::setScissor(gl::ScissorState{});
+}
+
+void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                          const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch) const {
+    // Black wherever a band of this layer reads, as in the per-band order. No pass tests
+    // depth: the colour alone is cleared, and only around the layer's bands.
+    clearBoxes({image, scratch}, clears);
     {
         // Every band's shapes in one draw: they lie inside the band's region, and regions of
         // one layer do not meet. The triangles are those the single draws would make.
@@ -149,16 +232,137 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
     for (size_t i : layer)
         warps.push_back(warpsOf(mBands[i], plans[i]));
     layerWarps(layer, plans, warps, image, scratch);
-    layerBlur(layer, plans, image, scratch);
+}
 
+void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
+    gl::FboRef image = mBandFbo;
+    gl::FboRef scratch = mBandScratchFbo;
+    std::vector<PixelBox> guards;
+    for (size_t i : layer)
+        guards.push_back(plans[i].mRegion->mGuard);
+    drawLayer(layer, plans, guards, image, scratch);
+    layerBlur(layer, plans, image, scratch);
+    addBands(layer, plans, image, {});
+}
+
+void GelRender::addBands(const std::vector<size_t>& bands, const std::vector<BandPlan>& plans,
+                         const gl::FboRef& source, const std::vector<std::optional<glm::ivec2>>& shifts) {
+    if (bands.empty())
+        return;
+    // Each composite pixel gains the band pixel times the band colour.
     gl::ScopedFramebuffer target(mCompositeFbo);
     gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
     gl::ScopedScissor regions(gl::state().scissor);
-    for (size_t i : layer) {
+    const float rows = float(source->getHeight());
+    for (size_t i : bands) {
         gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
         gl::color(ColorA(mBands[i].mColor, 1));
-        gl::draw(image->getColorTexture(), targetRect());
+        if (i < shifts.size() && shifts[i]) {
+            // The band's place in the atlas, rows counted from the top as a source area is.
+            const glm::vec2 shift(*shifts[i]);
+            gl::draw(source->getColorTexture(),
+                     Rectf(shift.x, rows - shift.y - float(mPixelSize.y), shift.x + float(mPixelSize.x), rows - shift.y),
+                     targetRect());
+        } else {
+            gl::draw(source->getColorTexture(), targetRect());
+        }
     }
+}
+
+namespace {
+
+PixelBox shifted(const PixelBox& b, glm::ivec2 by) {
+    return PixelBox{b.mMin + by, b.mMax + by};
+}
+
+const BlurPass* passOf(const BandPlan& plan, size_t p) {
+    return p < plan.mBlur.mPasses.size() ? &plan.mBlur.mPasses[p] : nullptr;
+}
+
+} // namespace
+
+void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
+                              const AtlasPlan& atlas, const gl::FboRef& image) const {
+    const glm::ivec2 size = mAtlasFbo ? mAtlasFbo->getSize() : glm::ivec2(0);
+    gl::ScopedFramebuffer target(mAtlasFbo);
+    gl::ScopedViewport viewport({0, 0}, size);
+    gl::ScopedMatrices matrices;
+    // In atlas pixels, y down: a band's whole-target quad is the gel's size, moved by its shift.
+    gl::setMatricesOrtho(0, float(size.x), float(size.y), 0, -1, 1);
+    gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
+    gl::ScopedTextureBind source(gl::state().textures[0], 0);
+    gl::ScopedScissor boxes(gl::state().scissor);
+    gl::bindTexture(image->getColorTexture(), 0);
+    for (int taps : {13, 9, 5}) {
+        const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+        bool bound = false;
+        for (size_t i : layer) {
+            const BlurPass* pass = passOf(plans[i], 0);
+            if (!atlas.mAtlasShift[i] || !pass || pass->mTaps != taps)
+                continue;
+            const glm::ivec2 shift = *atlas.mAtlasShift[i];
+            if (!bound) {
+                gl::bindGlslProg(program);
+                program->uniform("uTex0", 0);
+                program->uniform("uPositionScale", glm::vec2(mPixelSize));
+                program->uniform("uTexCoordOffset", glm::vec2(0, 1));
+                program->uniform("uTexCoordScale", glm::vec2(1, -1));
+                // The source is the band target: its texel steps.
+                program->uniform("uBlurResolution", glm::vec2(mPixelSize));
+                program->uniform("uBlurDirection", pass->mDirection);
+                bound = true;
+            }
+            program->uniform("uPositionOffset", glm::vec2(float(shift.x), float(size.y - shift.y - mPixelSize.y)));
+            gl::setScissor(scissorOf(shifted(plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps())], shift)));
+            gl::drawUnitQuad();
+        }
+    }
+}
+
+gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const AtlasPlan& atlas) const {
+    gl::FboRef image = mAtlasFbo;
+    gl::FboRef scratch = mAtlasScratchFbo;
+    const glm::ivec2 size = image->getSize();
+    size_t passes = 0;
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (atlas.mAtlasShift[i])
+            passes = std::max(passes, plans[i].mBlur.mPasses.size());
+    gl::ScopedViewport viewport({0, 0}, size);
+    gl::ScopedMatrices matrices;
+    gl::setMatricesOrtho(0, float(size.x), float(size.y), 0, -1, 1);
+    for (size_t p = 1; p < passes; ++p) {
+        gl::ScopedFramebuffer target(scratch);
+        gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
+        gl::ScopedTextureBind source(gl::state().textures[0], 0);
+        for (int taps : {13, 9, 5}) {
+            std::vector<Rectf> parts;
+            glm::vec2 direction(0);
+            for (size_t i = 0; i < plans.size(); ++i) {
+                const BlurPass* pass = passOf(plans[i], p);
+                if (!atlas.mAtlasShift[i] || !pass || pass->mTaps != taps)
+                    continue;
+                const PixelBox& box = plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps()) + p];
+                parts.push_back(unitSquarePart(shifted(box, *atlas.mAtlasShift[i]), size));
+                direction = pass->mDirection;
+            }
+            if (parts.empty())
+                continue;
+            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            gl::bindGlslProg(program);
+            gl::bindTexture(image->getColorTexture(), 0);
+            program->uniform("uTex0", 0);
+            program->uniform("uPositionOffset", glm::vec2(0));
+            program->uniform("uPositionScale", glm::vec2(size));
+            program->uniform("uTexCoordOffset", glm::vec2(0, 1));
+            program->uniform("uTexCoordScale", glm::vec2(1, -1));
+            program->uniform("uBlurResolution", glm::vec2(size));
+            program->uniform("uBlurDirection", direction);
+            gl::drawUnitQuadParts(parts);
+        }
+        // Every schedule has pairs of passes: bands that are done rest where all others end.
+        std::swap(image, scratch);
+    }
+    return image;
 }
 
 void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
@@ -239,21 +443,6 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
     }
 }
 
-namespace {
-
-// A quad as drawSolidRect's strip makes it (upper left, upper right, lower left, lower right).
-void appendSolidRect(TriMesh& mesh, const Rectf& r, const ColorA& c) {
-    const auto at = uint32_t(mesh.getNumVertices());
-    for (glm::vec2 p : {r.getUpperLeft(), r.getUpperRight(), r.getLowerLeft(), r.getLowerRight()}) {
-        mesh.appendPosition(p);
-        mesh.appendColorRgba(c);
-    }
-    mesh.appendTriangle(at, at + 1, at + 2);
-    mesh.appendTriangle(at + 2, at + 1, at + 3);
-}
-
-} // namespace
-
 void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const {
     const float f = faintFactor();
     appendSmear(mesh, band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
@@ -267,8 +456,12 @@ void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan
 }
 
 Rectf GelRender::unitSquarePart(const PixelBox& box) const {
-    // Box rows count from the bottom; the square's y runs down from the top of the gel.
-    const glm::vec2 size(mPixelSize);
+    return unitSquarePart(box, mPixelSize);
+}
+
+Rectf GelRender::unitSquarePart(const PixelBox& box, glm::ivec2 pixels) {
+    // Box rows count from the bottom; the square's y runs down from the top of the target.
+    const glm::vec2 size(pixels);
     return Rectf(float(box.mMin.x) / size.x, 1 - float(box.mMax.y) / size.y, float(box.mMax.x) / size.x,
                  1 - float(box.mMin.y) / size.y);
 }

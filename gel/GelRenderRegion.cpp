@@ -1,5 +1,7 @@
 #include "gel/GelRenderRegion.h"
 
+#include "platform/core/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
@@ -111,6 +113,12 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
         return std::nullopt;
     BandRegion out;
     out.mRegion = clampedBox(x0, y0, x1, y1, pixelSize);
+    out.mGuardMargin = {saturatingCast<int>(guard.x), saturatingCast<int>(guard.y)};
+    // Lit pixels can reach an edge only if the region (before clamping) reaches it.
+    out.mClippedBelow = y0 <= 0;
+    out.mClippedAbove = y1 >= pixelSize.y;
+    out.mClippedLeft = x0 <= 0;
+    out.mClippedRight = x1 >= pixelSize.x;
     for (glm::dvec2 g : grownAfter)
         out.mPassBoxes.push_back(clampedBox(dx0 - g.x, dy0 - g.y, dx1 + g.x, dy1 + g.y, pixelSize));
     if (out.mRegion.isEmpty()) {

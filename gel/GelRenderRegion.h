@@ -32,6 +32,14 @@ struct BandRegion {
     // band draws grown by the reach of the passes so far. The last one is mRegion. A pass that
     // writes only its own box leaves black elsewhere, as a pass over all of mRegion would.
     std::vector<PixelBox> mPassBoxes;
+    // How far the guard reaches beyond what a pass writes (before clamping to the target).
+    glm::ivec2 mGuardMargin{0, 0};
+    // The band can be lit on the target's bottom, top, left or right edge: a pass reading past
+    // it reads the edge again (the textures clamp), so the band is rendered against that edge.
+    bool mClippedBelow = false;
+    bool mClippedAbove = false;
+    bool mClippedLeft = false;
+    bool mClippedRight = false;
     bool operator==(const BandRegion&) const = default;
 };
 

@@ -128,3 +128,158 @@ TEST(BandLayers, NoGuardMeetsAnotherBandsWrites) {
         EXPECT_LT(layers.size(), bands.size() / 4) << "scale " << scale;
     }
 }
+
+namespace {
+
+struct Planned {
+    std::vector<BandPlan> plans;
+    std::vector<size_t> all;
+    AtlasPlan atlas;
+};
+
+Planned atlasOf(const std::vector<Band>& bands, const PassSetup& setup, int columns, int maxRows = 4096) {
+    Planned p;
+    for (const Band& b : bands)
+        p.plans.push_back(planBand(b, setup));
+    p.all.resize(p.plans.size());
+    std::iota(p.all.begin(), p.all.end(), size_t(0));
+    p.atlas = planAtlas(p.plans, p.all, setup.mPixelSize, columns, maxRows);
+    return p;
+}
+
+bool boxesMeet(const PixelBox& a, const PixelBox& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.mMin.x < b.mMax.x && b.mMin.x < a.mMax.x && a.mMin.y < b.mMax.y &&
+           b.mMin.y < a.mMax.y;
+}
+
+PixelBox moved(const PixelBox& b, glm::ivec2 by) {
+    return {b.mMin + by, b.mMax + by};
+}
+
+// A lane of blurred bands down the middle of the gel, close enough that their guards meet.
+std::vector<Band> laneOfBands(int n, float x = 90) {
+    std::vector<Band> bands;
+    for (int i = 0; i < n; ++i)
+        bands.push_back(bandAt(x, 20 + 12 * float(i), 2 + float(i % 3), float(i % 2)));
+    return bands;
+}
+
+} // namespace
+
+TEST(BandAtlas, EveryBlurredBandGetsAPlaceOfItsOwn) {
+    const Planned p = atlasOf(laneOfBands(10), setupAt(2), 3);
+    EXPECT_TRUE(p.atlas.mLayered.empty());
+    ASSERT_EQ(p.atlas.mAtlasCells.size(), 10u);
+    for (size_t a = 0; a < p.atlas.mAtlasCells.size(); ++a) {
+        const PixelBox& cell = p.atlas.mAtlasCells[a];
+        EXPECT_GE(cell.mMin.x, 0);
+        EXPECT_GE(cell.mMin.y, 0);
+        EXPECT_LE(cell.mMax.x, p.atlas.mAtlasSize.x);
+        EXPECT_LE(cell.mMax.y, p.atlas.mAtlasSize.y);
+        for (size_t b = a + 1; b < p.atlas.mAtlasCells.size(); ++b)
+            EXPECT_FALSE(boxesMeet(cell, p.atlas.mAtlasCells[b])) << a << " and " << b;
+        // The band's region and guard, moved, lie in its cell; columns move by whole gels.
+        const size_t band = p.atlas.mCellBands[a];
+        const glm::ivec2 shift = *p.atlas.mAtlasShift[band];
+        EXPECT_EQ(shift.x % 400, 0);
+        const BandRegion& r = *p.plans[band].mRegion;
+        for (const PixelBox& box : {r.mRegion, r.mGuard}) {
+            const PixelBox m = moved(box, shift);
+            EXPECT_TRUE(m.mMin.x >= cell.mMin.x && m.mMin.y >= cell.mMin.y && m.mMax.x <= cell.mMax.x &&
+                        m.mMax.y <= cell.mMax.y);
+        }
+    }
+    // All of them in fewer rows than the lane would take stacked in one column.
+    const Planned one = atlasOf(laneOfBands(10), setupAt(2), 1);
+    EXPECT_LT(p.atlas.mAtlasSize.y, one.atlas.mAtlasSize.y);
+    EXPECT_EQ(one.atlas.mAtlasSize.x, 400);
+}
+
+TEST(BandAtlas, PreLayersKeepBandsApartUntilTheirFirstBlurPass) {
+    std::vector<Band> bands = laneOfBands(8);
+    bands.push_back(bandAt(20, 40)); // unblurred: finished in the band targets
+    const Planned p = atlasOf(bands, setupAt(1), 2);
+    EXPECT_FALSE(p.atlas.mAtlasShift[8]);
+    size_t seen = 0;
+    for (const std::vector<size_t>& layer : p.atlas.mPreLayers) {
+        seen += layer.size();
+        for (size_t a : layer)
+            for (size_t b : layer) {
+                if (a == b)
+                    continue;
+                EXPECT_EQ(p.plans[a].numWarps() % 2, p.plans[b].numWarps() % 2);
+                // What b writes before it leaves the band targets stays out of a's reads.
+                const BandRegion& ra = *p.plans[a].mRegion;
+                const BandRegion& rb = *p.plans[b].mRegion;
+                const PixelBox written = p.atlas.mAtlasShift[b] ? rb.mPassBoxes[size_t(p.plans[b].numWarps())]
+                                                                : rb.mRegion;
+                const PixelBox read = p.atlas.mAtlasShift[a]
+                                          ? PixelBox{ra.mPassBoxes[size_t(p.plans[a].numWarps())].mMin - ra.mGuardMargin,
+                                                     ra.mPassBoxes[size_t(p.plans[a].numWarps())].mMax + ra.mGuardMargin}
+                                          : ra.mGuard;
+                EXPECT_FALSE(boxesMeet(read, written)) << a << " reads where " << b << " writes";
+            }
+    }
+    EXPECT_EQ(seen, bands.size());
+    ASSERT_EQ(p.atlas.mPreLayerClears.size(), p.atlas.mPreLayers.size());
+}
+
+TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
+    const PassSetup setup = setupAt(1);
+    std::vector<Band> bands = laneOfBands(4);
+    bands.push_back(bandAt(-5, 60, 3));  // 4: left edge
+    bands.push_back(bandAt(190, 70, 3)); // 5: right edge
+    bands.push_back(bandAt(60, 157, 3)); // 6: bottom row of the gel (y down in points)
+    bands.push_back(bandAt(120, 0, 3));  // 7: top row
+    Band flames = bandAt(30, 4, 2);      // 8: flames off the top
+    flames.mFlameHeight = 10;
+    bands.push_back(flames);
+    const int columns = 3;
+    const Planned p = atlasOf(bands, setup, columns);
+    ASSERT_TRUE(p.atlas.mLayered.empty());
+    for (size_t i : {4, 5, 6, 7, 8})
+        ASSERT_TRUE(p.atlas.mAtlasShift[i]) << i;
+    EXPECT_EQ(p.atlas.mAtlasShift[4]->x, 0);
+    EXPECT_EQ(p.atlas.mAtlasShift[5]->x, (columns - 1) * 200);
+    EXPECT_EQ(p.atlas.mAtlasShift[6]->y, 0);
+    for (size_t i : {7, 8}) {
+        const BandRegion& r = *p.plans[i].mRegion;
+        EXPECT_EQ(r.mRegion.mMax.y + p.atlas.mAtlasShift[i]->y, p.atlas.mAtlasSize.y) << i;
+    }
+    // Raised to the top of a taller target, they stay on its top row and their cells move along.
+    AtlasPlan raised = p.atlas;
+    raised.raiseTop(40);
+    EXPECT_EQ(raised.mAtlasSize.y, p.atlas.mAtlasSize.y + 40);
+    EXPECT_EQ(raised.mAtlasShift[7]->y, p.atlas.mAtlasShift[7]->y + 40);
+    EXPECT_EQ(raised.mAtlasShift[6], p.atlas.mAtlasShift[6]);
+    for (size_t k = 0; k < raised.mAtlasCells.size(); ++k) {
+        const bool top = raised.mCellBands[k] == 7 || raised.mCellBands[k] == 8;
+        EXPECT_EQ(raised.mAtlasCells[k], moved(p.atlas.mAtlasCells[k], {0, top ? 40 : 0}));
+    }
+}
+
+TEST(BandAtlas, BandsTheAtlasCannotTakeGoThroughTheLayers) {
+    const PassSetup setup = setupAt(1);
+    // Two overlapping bands on the gel's bottom row: one floor per column.
+    std::vector<Band> bottom{bandAt(60, 157, 3), bandAt(65, 157, 3)};
+    EXPECT_EQ(atlasOf(bottom, setup, 1).atlas.mLayered, std::vector<size_t>{1});
+    EXPECT_TRUE(atlasOf(bottom, setup, 2).atlas.mLayered.empty());
+    // A band lit on both the left and right edges has no column when there are two.
+    Band wide = bandAt(0, 60, 3);
+    wide.mRect = Rectf(-5, 60, 205, 66);
+    EXPECT_EQ(atlasOf({wide}, setup, 2).atlas.mLayered, std::vector<size_t>{0});
+    EXPECT_TRUE(atlasOf({wide}, setup, 1).atlas.mLayered.empty());
+    // No rows to spare: every blurred band through the layers, none in the atlas.
+    const Planned none = atlasOf(laneOfBands(5), setup, 2, 0);
+    EXPECT_EQ(none.atlas.mLayered.size(), 5u);
+    EXPECT_EQ(none.atlas.mAtlasSize.y, 0);
+    EXPECT_TRUE(none.atlas.mPreLayers.empty());
+    // A few rows: some fit, the rest go through the layers, each band once.
+    const Planned some = atlasOf(laneOfBands(10), setup, 1, 120);
+    EXPECT_FALSE(some.atlas.mLayered.empty());
+    EXPECT_LE(some.atlas.mAtlasSize.y, 120);
+    size_t placed = 0;
+    for (const auto& s : some.atlas.mAtlasShift)
+        placed += bool(s);
+    EXPECT_EQ(placed + some.atlas.mLayered.size(), 10u);
+}

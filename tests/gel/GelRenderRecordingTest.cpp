@@ -8,6 +8,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/State.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -161,6 +162,7 @@ TEST_F(GelRenderRecording, SmileAndDentPasses) {
 }
 
 TEST_F(GelRenderRecording, BlurScheduleAndScale) {
+    mRender.mPipeline = GelRender::Pipeline::PerBand;
     Band b = plainBand();
     b.mBlur = 7;
     renderOne(b);
@@ -299,7 +301,13 @@ TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
     mRender.mPipeline = GelRender::Pipeline::Batched;
     mRec.reset();
     mRender.render();
-    const auto meshes = mRec.recordsOf(PrimitiveKind::Mesh);
+    // Besides the black boxes that clear where the bands read.
+    std::vector<gl::DrawRecord> meshes;
+    for (const gl::DrawRecord& r : mRec.recordsOf(PrimitiveKind::Mesh)) {
+        const std::vector<ColorA>& colors = r.mesh->getColors();
+        if (!std::all_of(colors.begin(), colors.end(), [](const ColorA& c) { return c == ColorA(0, 0, 0, 1); }))
+            meshes.push_back(r);
+    }
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(mRec.count(PrimitiveKind::SolidRect), 0u);
     EXPECT_EQ(meshes[0].framebuffer, mRender.mBandFbo.get());
@@ -352,8 +360,11 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         // cover it all, the band's draws only a box within it.
         const std::vector<gl::DrawRecord>& records = mRec.records();
         ASSERT_GE(records.size(), 3u);
-        for (const gl::DrawRecord& r : records)
-            EXPECT_EQ(r.viewport.size, glm::ivec2(100, 80));
+        for (const gl::DrawRecord& r : records) {
+            const bool atlas = mRender.mAtlasFbo && (r.framebuffer == mRender.mAtlasFbo.get() ||
+                                                     r.framebuffer == mRender.mAtlasScratchFbo.get());
+            EXPECT_EQ(r.viewport.size, atlas ? mRender.mAtlasFbo->getSize() : glm::ivec2(100, 80));
+        }
         EXPECT_FALSE(records.front().scissor.enabled);
         EXPECT_FALSE(records.back().scissor.enabled);
         for (size_t i = 1; i + 1 < records.size(); ++i) {
@@ -362,6 +373,17 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
             // run blur passes over the bands' parts of the target, without a scissor.
             if (pipeline == GelRender::Pipeline::Batched && records[i].kind() == PrimitiveKind::Mesh)
                 continue;
+            const bool atlas = records[i].framebuffer == mRender.mAtlasFbo.get() ||
+                               records[i].framebuffer == mRender.mAtlasScratchFbo.get();
+            if (atlas) {
+                // The first blur pass into the atlas is scissored to the band's place there.
+                if (records[i].primitive.points.empty()) {
+                    EXPECT_TRUE(s.enabled);
+                    EXPECT_LE(s.lowerLeft.x + s.size.x, mRender.mAtlasFbo->getWidth());
+                    EXPECT_LE(s.lowerLeft.y + s.size.y, mRender.mAtlasFbo->getHeight());
+                }
+                continue;
+            }
             if (pipeline == GelRender::Pipeline::Batched && !records[i].primitive.points.empty()) {
                 for (glm::vec2 corner : records[i].primitive.points) {
                     EXPECT_GE(std::min(corner.x, corner.y), 0.f);

@@ -163,3 +163,33 @@ TEST_F(GelRenderBatch, BandsThatMeetRunInSeparateLayers) {
     EXPECT_LE(batchedAgainstPerBand(*r), 1);
     EXPECT_GT(litPixels(mPerBand), 1000);
 }
+
+
+TEST_F(GelRenderBatch, AtlasAndLayersTogetherMatchThePerBandSchedule) {
+    // An atlas too short for every band: the rest go through the layers, in the same render.
+    std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 1);
+    std::shared_ptr<Gel> gel = kCases[1].make();
+    r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+    r->mMaxAtlasRows = 300;
+    EXPECT_LE(batchedAgainstPerBand(*r), 1);
+    const GelRender::Schedule& s = r->getSchedule();
+    EXPECT_GT(s.mAtlasBands, 0);
+    EXPECT_LT(s.mAtlasBands, s.mBands);
+    EXPECT_LE(s.mAtlasSize.y, 300);
+}
+
+TEST_F(GelRenderBatch, TwentyLanesShareAFewLayers) {
+    for (float scale : {1.f, 2.f}) {
+        std::unique_ptr<GelRender> r = makeRenderer({390, 520}, scale);
+        std::shared_ptr<Gel> gel = kCases[1].make();
+        r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+        r->render();
+        const GelRender::Schedule& s = r->getSchedule();
+        EXPECT_EQ(s.mBands, 280);
+        EXPECT_GE(s.mAtlasBands, 260) << "scale " << scale;
+        EXPECT_LE(s.mLayers, 10) << "scale " << scale;
+        r->mPipeline = GelRender::Pipeline::PerBand;
+        r->render();
+        EXPECT_EQ(r->getSchedule().mLayers, 280);
+    }
+}
