@@ -127,7 +127,8 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
             batched.push_back(i);
     }
     // The composite adds 8-bit band images with saturation: the order of the bands is free.
-    AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(), mMaxAtlasRows);
+    AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(),
+                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()));
     if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
         atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
     if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
@@ -165,9 +166,10 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
 }
 
 int GelRender::atlasColumns() const {
-    // As many gel widths as fit in a texture row that every driver takes.
-    constexpr int kMaxAtlasWidth = 8192;
-    return std::clamp(kMaxAtlasWidth / std::max(mPixelSize.x, 1), 1, 4);
+    // As many gel widths as a texture row of a common size takes: more columns give bands lit
+    // on the gel's bottom or top row more floors to stand on.
+    const int width = std::min(4096, gl::Texture2d::getMaxSize());
+    return std::clamp(width / std::max(mPixelSize.x, 1), 1, 8);
 }
 
 bool GelRender::makeAtlas(glm::ivec2 size) {
@@ -216,8 +218,9 @@ void GelRender::clearBoxes(const std::vector<gl::FboRef>& targets, const std::ve
 void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                           const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch) const {
     // Black wherever a band of this layer reads, as in the per-band order. No pass tests
-    // depth: the colour alone is cleared, and only around the layer's bands.
-    clearBoxes({image, scratch}, clears);
+    // depth: the colour alone is cleared, and only around the layer's bands. The image last,
+    // where the shapes go next.
+    clearBoxes({scratch, image}, clears);
     {
         // Every band's shapes in one draw: they lie inside the band's region, and regions of
         // one layer do not meet. The triangles are those the single draws would make.

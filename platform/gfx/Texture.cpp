@@ -32,6 +32,14 @@ void checkSize(glm::ivec2 size) {
 
 } // namespace
 
+int Texture2d::getMaxSize() {
+    if (!makesGlObjects())
+        return 16384;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize;
+}
+
 Texture2d::Texture2d(glm::ivec2 size, bool alpha, const Format& format)
     : mSize(size), mAlpha(alpha), mFormat(format) {}
 

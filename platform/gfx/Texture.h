@@ -35,6 +35,8 @@ public:
     // An RGBA8 texture of the given size, cleared to transparent black.
     static std::shared_ptr<Texture2d> create(int width, int height, const Format& format = Format(),
                                              bool alpha = true);
+    // The largest width or height the driver takes (16384 without a GL context).
+    static int getMaxSize();
     ~Texture2d();
     Texture2d(const Texture2d&) = delete;
     Texture2d& operator=(const Texture2d&) = delete;
