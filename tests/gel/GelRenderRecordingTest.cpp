@@ -424,3 +424,44 @@ TEST_F(GelRenderRecording, TuningCallbackMarksDirtyEvenForAnEmptyFile) {
                  ExcNonConvertible);
     EXPECT_FALSE(mRender.mIsDirty);
 }
+
+TEST_F(GelRenderRecording, AtlasBandsLeaveTheBandTargetsWithTheirFirstBlurPass) {
+    // Two blurred bands whose blurs meet: one layer each in the layered order; drawn together
+    // here, each blurred in its own cell of the atlas.
+    Band a = plainBand();
+    a.mBlur = 7;
+    Band b = plainBand();
+    b.mRect = Rectf(22, 62, 52, 68);
+    b.mBlur = 3;
+    mRender.mBands = {a, b};
+    mRec.reset();
+    mRender.render();
+    ASSERT_TRUE(mRender.mAtlasFbo);
+    const gl::Fbo* atlas = mRender.mAtlasFbo.get();
+    const gl::Fbo* scratch = mRender.mAtlasScratchFbo.get();
+    EXPECT_EQ(mRender.getSchedule().mAtlasBands, 2);
+    EXPECT_EQ(mRender.getSchedule().mLayers, 1);
+    std::vector<const gl::Fbo*> blurTargets;
+    for (const gl::DrawRecord& r : mRec.recordsOf(PrimitiveKind::UnitQuad))
+        if (r.program != mRender.mWarpProg.get())
+            blurTargets.push_back(r.framebuffer);
+    // Band a: 13, 13 | 13, 13 | 5, 5; band b: 13, 13. The first pass of each writes the atlas
+    // (one draw per band); later passes alternate, one draw for both, and end in the scratch.
+    EXPECT_EQ(blurTargets, (std::vector<const gl::Fbo*>{atlas, atlas, scratch, atlas, scratch, atlas, scratch}));
+    // Each band is added from the atlas's scratch under its own region.
+    const auto added = mRec.recordsOf(PrimitiveKind::Texture);
+    ASSERT_EQ(added.size(), 2u);
+    for (const gl::DrawRecord& r : added) {
+        EXPECT_EQ(r.primitive.texture, mRender.mAtlasScratchFbo->getColorTexture());
+        EXPECT_EQ(r.framebuffer, mRender.mCompositeFbo.get());
+        EXPECT_TRUE(r.scissor.enabled);
+    }
+    // Without rows to spare the same bands go through the layers, in two.
+    mRender.mMaxAtlasRows = 0;
+    mRec.reset();
+    mRender.render();
+    EXPECT_EQ(mRender.getSchedule().mAtlasBands, 0);
+    EXPECT_EQ(mRender.getSchedule().mLayers, 2);
+    for (const gl::DrawRecord& r : mRec.records())
+        EXPECT_TRUE(r.framebuffer != atlas && r.framebuffer != scratch);
+}
