@@ -27,7 +27,7 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_BUILD_TESTS=O
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build/asan
 
-# Each file reader takes fuzzed input for a short while (seconds per target; about 4 minutes in
+# Each file reader takes fuzzed input for a short while (seconds per target; about 7 minutes in
 # all): a crash, sanitizer report, slow input or memory blow-up fails the run.
 echo "== fuzz targets"
-bash scripts/fuzz.sh "${VELMOR_FUZZ_SECONDS:-30}"
+bash scripts/fuzz.sh "${VELMOR_FUZZ_SECONDS:-60}"
