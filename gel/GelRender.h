@@ -149,9 +149,10 @@ private:
     void renderBatched(const std::vector<BandPlan>& plans);
     void renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans);
     // Clears the boxes in both band targets, draws the layer's shapes and runs their warps;
-    // the image ends in image.
+    // the image ends in image. blurHere: the blur passes follow in the band targets.
     void drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
-                   const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch) const;
+                   const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch,
+                   bool blurHere) const;
     // Black over the boxes (pixels) of each target, one draw per target.
     static void clearBoxes(const std::vector<gl::FboRef>& targets, const std::vector<PixelBox>& boxes);
     // Adds each band's image from source into the composite, over the band's region; a band
@@ -168,9 +169,10 @@ private:
                        const AtlasPlan& atlas, const gl::FboRef& image) const;
     // Every later blur pass of the atlas bands; returns the target holding their images.
     gl::FboRef blurInAtlas(const std::vector<BandPlan>& plans, const AtlasPlan& atlas) const;
+    // With scratchClears, those boxes of the scratch go black first (with the first warp pass).
     void layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                     const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
-                    gl::FboRef& scratch) const;
+                    gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears = nullptr) const;
     void layerBlur(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans, gl::FboRef& image,
                    gl::FboRef& scratch) const;
     // Binds source on unit 0 and sets the quad uniforms of a whole-target pass on the bound

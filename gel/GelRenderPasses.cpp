@@ -133,23 +133,29 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
         atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
     if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
         atlas.raiseTop(mAtlasFbo->getHeight() - atlas.mAtlasSize.y);
-    if (atlas.mAtlasSize.y > 0)
-        clearBoxes({mAtlasFbo, mAtlasScratchFbo}, atlas.mAtlasCells);
     mSchedule.mBands = int(plans.size() - std::count_if(plans.begin(), plans.end(),
                                                         [](const BandPlan& p) { return p.isOffTarget(); }));
     mSchedule.mAtlasBands =
         int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(), [](const auto& s) { return bool(s); }));
     mSchedule.mAtlasSize = atlas.mAtlasSize;
+    bool atlasCleared = false;
     for (size_t k = 0; k < atlas.mPreLayers.size(); ++k) {
         const std::vector<size_t>& layer = atlas.mPreLayers[k];
         gl::FboRef image = mBandFbo;
         gl::FboRef scratch = mBandScratchFbo;
-        drawLayer(layer, plans, atlas.mPreLayerClears[k], image, scratch);
+        drawLayer(layer, plans, atlas.mPreLayerClears[k], image, scratch, false);
         std::vector<size_t> done;
         for (size_t i : layer)
             if (!atlas.mAtlasShift[i])
                 done.push_back(i);
         addBands(done, plans, image, atlas.mAtlasShift);
+        if (done.size() == layer.size())
+            continue;
+        // The atlas cells go black right before the first draws into the atlas: every change
+        // of target costs the software driver a flush.
+        if (!atlasCleared)
+            clearBoxes({mAtlasFbo}, atlas.mAtlasCells);
+        atlasCleared = true;
         blurIntoAtlas(layer, plans, atlas, image);
     }
     if (atlas.mAtlasSize.y > 0) {
@@ -216,11 +222,14 @@ void GelRender::clearBoxes(const std::vector<gl::FboRef>& targets, const std::ve
 }
 
 void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
-                          const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch) const {
+                          const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch,
+                          bool blurHere) const {
     // Black wherever a band of this layer reads, as in the per-band order. No pass tests
-    // depth: the colour alone is cleared, and only around the layer's bands. The image last,
-    // where the shapes go next.
-    clearBoxes({scratch, image}, clears);
+    // depth: the colour alone is cleared, and only around the layer's bands. Each target right
+    // before the first draw into it (every change of target costs the software driver a
+    // flush): the image here, where the shapes go next; the scratch now only if blur passes
+    // follow here, else with the first warp pass, if any.
+    clearBoxes(blurHere ? std::vector<gl::FboRef>{scratch, image} : std::vector<gl::FboRef>{image}, clears);
     {
         // Every band's shapes in one draw: they lie inside the band's region, and regions of
         // one layer do not meet. The triangles are those the single draws would make.
@@ -234,7 +243,7 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
     warps.reserve(layer.size());
     for (size_t i : layer)
         warps.push_back(warpsOf(mBands[i], plans[i]));
-    layerWarps(layer, plans, warps, image, scratch);
+    layerWarps(layer, plans, warps, image, scratch, blurHere ? nullptr : &clears);
 }
 
 void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
@@ -243,7 +252,7 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
     std::vector<PixelBox> guards;
     for (size_t i : layer)
         guards.push_back(plans[i].mRegion->mGuard);
-    drawLayer(layer, plans, guards, image, scratch);
+    drawLayer(layer, plans, guards, image, scratch, true);
     layerBlur(layer, plans, image, scratch);
     addBands(layer, plans, image, {});
 }
@@ -335,6 +344,8 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
     gl::setMatricesOrtho(0, float(size.x), float(size.y), 0, -1, 1);
     for (size_t p = 1; p < passes; ++p) {
         gl::ScopedFramebuffer target(scratch);
+        if (p == 1) // black under the cells before the first pass writes here
+            clearBoxes({scratch}, atlas.mAtlasCells);
         gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
         gl::ScopedTextureBind source(gl::state().textures[0], 0);
         for (int taps : {13, 9, 5}) {
@@ -370,11 +381,13 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
 
 void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                            const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
-                           gl::FboRef& scratch) const {
+                           gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears) const {
     size_t steps = 0;
     for (const auto& w : warps)
         steps = std::max(steps, w.size());
     for (size_t step = 0; step < steps; ++step) {
+        if (step == 0 && scratchClears)
+            clearBoxes({scratch}, *scratchClears);
         // Every map is uploaded before the pass draws: updating a texture that a queued draw
         // reads would make the driver finish that draw first.
         std::vector<gl::Texture2dRef> maps(layer.size());
