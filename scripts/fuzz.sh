@@ -45,8 +45,11 @@ run_one() {
   local args=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-25}" -rss_limit_mb="${FUZZ_RSS_MB:-2560}"
     -dict="$(dict_for "$t")" -artifact_prefix="$out/$t-" -print_final_stats=1)
   [ -n "${FUZZ_RUNS:-}" ] && args+=(-runs="$FUZZ_RUNS")
-  # A smaller quarantine of freed memory keeps the sanitizer's own memory and release stalls down.
-  if ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A small quarantine of freed memory, no handing memory back to the kernel and short allocation
+  # stacks: over long runs the sanitizer's madvise calls and stack store otherwise took most of
+  # the time (85 % in the kernel after an hour, a few hundred inputs a second).
+  if ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:malloc_context_size=8 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     "$dir/fuzz/fuzz_$t" "${args[@]}" "$corpus" >"$out/$t.log" 2>&1; then
     echo "fuzz_$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$') inputs, no finding"
   else
