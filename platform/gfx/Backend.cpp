@@ -13,6 +13,7 @@ Backend* sCurrent = &sNull;
 void Backend::applyAll() {
     applyBlend();
     applyScissor();
+    applyColorMask();
     applyViewport();
     applyFramebuffer();
     for (int unit = 0; unit < kMaxTextureUnits; ++unit)

@@ -67,6 +67,7 @@ public:
     // Applies the given part of gl::state() after it changed.
     virtual void applyBlend() = 0;
     virtual void applyScissor() = 0;
+    virtual void applyColorMask() = 0;
     virtual void applyViewport() = 0;
     virtual void applyFramebuffer() = 0;
     virtual void applyTexture(int unit) = 0;
@@ -83,6 +84,7 @@ public:
     void clear(const ColorA&, bool) override {}
     void applyBlend() override {}
     void applyScissor() override {}
+    void applyColorMask() override {}
     void applyViewport() override {}
     void applyFramebuffer() override {}
     void applyTexture(int) override {}

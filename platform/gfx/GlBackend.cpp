@@ -129,6 +129,11 @@ void GlBackend::applyBlend() {
     glBlendFunc(GLenum(b.src), GLenum(b.dst));
 }
 
+void GlBackend::applyColorMask() {
+    const ColorMask& m = state().colorMask;
+    glColorMask(m.r, m.g, m.b, m.a);
+}
+
 void GlBackend::applyScissor() {
     const ScissorState& s = state().scissor;
     if (!s.enabled) {

@@ -21,6 +21,7 @@ public:
     void clear(const ColorA& c, bool depth) override;
     void applyBlend() override;
     void applyScissor() override;
+    void applyColorMask() override;
     void applyViewport() override;
     void applyFramebuffer() override;
     void applyTexture(int unit) override;

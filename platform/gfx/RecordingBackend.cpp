@@ -28,6 +28,7 @@ DrawRecord RecordingBackend::capture() const {
     r.projection = getProjectionMatrix();
     r.blend = s.blend;
     r.scissor = s.scissor;
+    r.colorMask = s.colorMask;
     r.viewport = s.viewport;
     r.framebuffer = s.framebuffer.get();
     r.program = s.program.get();

@@ -20,6 +20,7 @@ struct DrawRecord {
     glm::mat4 projection{1};
     BlendState blend;
     ScissorState scissor;
+    ColorMask colorMask;
     Viewport viewport;
     const Fbo* framebuffer = nullptr;
     const GlslProg* program = nullptr;
@@ -41,6 +42,7 @@ public:
     void clear(const ColorA& c, bool depth) override;
     void applyBlend() override {}
     void applyScissor() override {}
+    void applyColorMask() override {}
     void applyViewport() override {}
     void applyFramebuffer() override {}
     void applyTexture(int) override {}

@@ -66,6 +66,13 @@ void setScissor(const ScissorState& s) {
     backend().applyScissor();
 }
 
+void setColorMask(const ColorMask& m) {
+    if (sState.colorMask == m)
+        return;
+    sState.colorMask = m;
+    backend().applyColorMask();
+}
+
 void setViewport(const Viewport& v) {
     if (sState.viewport == v)
         return;
@@ -123,6 +130,14 @@ ScopedScissor::ScopedScissor(const ScissorState& s) : mPrev(sState.scissor) {
 
 ScopedScissor::~ScopedScissor() {
     setScissor(mPrev);
+}
+
+ScopedColorMask::ScopedColorMask(const ColorMask& m) : mPrev(sState.colorMask) {
+    setColorMask(m);
+}
+
+ScopedColorMask::~ScopedColorMask() {
+    setColorMask(mPrev);
 }
 
 ScopedViewport::ScopedViewport(glm::ivec2 lowerLeft, glm::ivec2 size) : mPrev(sState.viewport) {

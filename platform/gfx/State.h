@@ -45,6 +45,12 @@ struct ScissorState {
     bool operator==(const ScissorState&) const = default;
 };
 
+// Which channels of the framebuffer draws and clears write.
+struct ColorMask {
+    bool r = true, g = true, b = true, a = true;
+    bool operator==(const ColorMask&) const = default;
+};
+
 struct Viewport {
     glm::ivec2 lowerLeft{0, 0};
     glm::ivec2 size{0, 0};
@@ -57,6 +63,7 @@ struct DrawState {
     ColorA color = ColorA::white();
     BlendState blend;
     ScissorState scissor;
+    ColorMask colorMask;
     Viewport viewport;
     // Null means the window's own framebuffer.
     std::shared_ptr<const Fbo> framebuffer;
@@ -85,6 +92,7 @@ void enableAdditiveBlending();
 void disableBlending();
 
 void setScissor(const ScissorState& s);
+void setColorMask(const ColorMask& m);
 void setViewport(const Viewport& v);
 void viewport(glm::ivec2 lowerLeft, glm::ivec2 size);
 
@@ -96,7 +104,8 @@ void bindGlslProg(std::shared_ptr<const GlslProg> program);
 // The program bound now (null when none), so that a caller can bind it again later.
 std::shared_ptr<const GlslProg> getCurrentGlslProg();
 
-// Clears the current framebuffer's colour (and depth when asked), within the scissor if on.
+// Clears the current framebuffer's colour (and depth when asked), within the scissor if on,
+// in the channels the colour mask lets through.
 void clear(const ColorA& c = ColorA::black(), bool depth = true);
 
 class ScopedColor {
@@ -150,6 +159,17 @@ public:
 
 private:
     ScissorState mPrev;
+};
+
+class ScopedColorMask {
+public:
+    explicit ScopedColorMask(const ColorMask& m);
+    ~ScopedColorMask();
+    ScopedColorMask(const ScopedColorMask&) = delete;
+    ScopedColorMask& operator=(const ScopedColorMask&) = delete;
+
+private:
+    ColorMask mPrev;
 };
 
 class ScopedViewport {

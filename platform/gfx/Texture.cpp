@@ -32,6 +32,12 @@ void checkSize(glm::ivec2 size) {
 
 } // namespace
 
+bool Texture2d::canSwizzle() {
+    if (!makesGlObjects())
+        return true;
+    return epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_texture_swizzle");
+}
+
 int Texture2d::getMaxSize() {
     if (!makesGlObjects())
         return 16384;
@@ -106,6 +112,23 @@ void Texture2d::update(const Surface8u& surface, int mipLevel) {
         glGenerateMipmap(GL_TEXTURE_2D);
     restoreUnit0();
     detail::checkErrors("Texture2d::update");
+}
+
+void Texture2d::setSwizzle(const SwizzleRgba& swizzle) {
+    if (swizzle == mSwizzle)
+        return;
+    mSwizzle = swizzle;
+    if (!mId || !detail::isAlive(mContext) || !canSwizzle())
+        return;
+    static constexpr GLint kChannel[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA, GL_ZERO, GL_ONE};
+    GLint channels[4];
+    for (size_t k = 0; k < 4; ++k)
+        channels[k] = kChannel[size_t(swizzle[k])];
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mId);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, channels);
+    restoreUnit0();
+    detail::checkErrors("Texture2d::setSwizzle");
 }
 
 void Texture2d::bind(int unit) const {

@@ -4,6 +4,7 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Surface.h"
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <memory>
 
@@ -13,6 +14,11 @@ class TextureException : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Where a channel that programs read from a texture comes from.
+enum class Swizzle { Red, Green, Blue, Alpha, Zero, One };
+using SwizzleRgba = std::array<Swizzle, 4>;
+constexpr SwizzleRgba kNoSwizzle{Swizzle::Red, Swizzle::Green, Swizzle::Blue, Swizzle::Alpha};
 
 struct TextureFormat {
     bool mMipmap = false;
@@ -37,6 +43,9 @@ public:
                                              bool alpha = true);
     // The largest width or height the driver takes (16384 without a GL context).
     static int getMaxSize();
+    // Whether setSwizzle reaches the driver (GL 3.3, or an extension on 3.2; true without a
+    // GL context, where only the state is kept).
+    static bool canSwizzle();
     ~Texture2d();
     Texture2d(const Texture2d&) = delete;
     Texture2d& operator=(const Texture2d&) = delete;
@@ -60,6 +69,11 @@ public:
     // The GL name; 0 when made without a GL context (under a recording backend).
     unsigned getId() const { return mId; }
 
+    // What draws that read the texture see in its red, green, blue and alpha; draws already
+    // made keep what they saw.
+    void setSwizzle(const SwizzleRgba& swizzle);
+    const SwizzleRgba& getSwizzle() const { return mSwizzle; }
+
     void bind(int unit = 0) const;
     void unbind(int unit = 0) const;
 
@@ -73,6 +87,7 @@ private:
     bool mAlpha;
     Format mFormat;
     bool mTopDown = true;
+    SwizzleRgba mSwizzle = kNoSwizzle;
     unsigned mId = 0;
     unsigned mContext = 0;
 };

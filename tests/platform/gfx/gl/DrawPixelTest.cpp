@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/gfx/PolyLine.h"
+#include "platform/gfx/Texture.h"
 #include "platform/gfx/TriMesh.h"
 
 using namespace velmor;
@@ -160,4 +161,47 @@ TEST_F(DrawPixels, CirclesRoundedRectsAndPolylines) {
     EXPECT_TRUE(near(px(s, 30, 30), kBlack)); // a rounded corner
     EXPECT_TRUE(near(px(s, 58, 7), kGreen));
     EXPECT_TRUE(near(px(s, 42, 20), kBlack));
+}
+
+TEST_F(DrawPixels, ColorMaskKeepsTheOtherChannelsAndIsRestored) {
+    Surface8u s = drawFrame([] {
+        gl::ScopedBlend noBlend(false);
+        gl::color(Color(1, 0, 0));
+        gl::drawSolidRect(Rectf(0, 0, 32, 48));
+        {
+            gl::ScopedColorMask greenOnly(gl::ColorMask{false, true, false, false});
+            gl::color(Color(0, 1, 1));
+            gl::drawSolidRect(Rectf(0, 0, 64, 24));
+        }
+        gl::color(Color(0, 0, 1));
+        gl::drawSolidRect(Rectf(0, 40, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 10, 10), {1, 1, 0, 1}));  // red kept, green written, blue not
+    EXPECT_TRUE(near(px(s, 50, 10), {0, 1, 0, 1}));  // over black
+    EXPECT_TRUE(near(px(s, 10, 30), {1, 0, 0, 1}));  // outside the masked draw
+    EXPECT_TRUE(near(px(s, 10, 44), {0, 0, 1, 1}));  // every channel written again
+}
+
+TEST_F(DrawPixels, SwizzleShowsOneChannelAsGrey) {
+    Surface8u s = drawFrame([] {
+        Surface8u pixels(2, 2, true);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                uint8_t* p = pixels.getData() + (y * 2 + x) * 4;
+                p[0] = 200, p[1] = 100, p[2] = 40, p[3] = 255;
+            }
+        auto tex = gl::Texture2d::create(pixels);
+        gl::ScopedBlend noBlend(false);
+        for (int c = 0; c < 3; ++c) {
+            const auto ch = gl::Swizzle(c);
+            tex->setSwizzle({ch, ch, ch, gl::Swizzle::One});
+            gl::draw(tex, Rectf(16 * float(c), 0, 16 * float(c + 1), 48));
+        }
+        tex->setSwizzle(gl::kNoSwizzle);
+        gl::draw(tex, Rectf(48, 0, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 8, 20), glm::vec4(glm::vec3(200.f / 255), 1)));
+    EXPECT_TRUE(near(px(s, 24, 20), glm::vec4(glm::vec3(100.f / 255), 1)));
+    EXPECT_TRUE(near(px(s, 40, 20), glm::vec4(glm::vec3(40.f / 255), 1)));
+    EXPECT_TRUE(near(px(s, 56, 20), {200.f / 255, 100.f / 255, 40.f / 255, 1}));
 }

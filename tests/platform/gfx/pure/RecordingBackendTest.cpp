@@ -19,6 +19,7 @@ TEST(RecordingBackend, RecordsColourMatrixAndState) {
         gl::translate(glm::vec2(10, 20));
         gl::ScopedBlendAdditive blend;
         gl::ScopedScissor scissor({1, 2}, {3, 4});
+        gl::ScopedColorMask mask(gl::ColorMask{false, true, false, false});
         gl::drawSolidRect(Rectf(0, 0, 5, 5));
     }
     gl::drawStrokedRect(Rectf(1, 1, 2, 2), 2);
@@ -31,12 +32,14 @@ TEST(RecordingBackend, RecordsColourMatrixAndState) {
     EXPECT_EQ(a.blend.dst, gl::BlendFactor::One);
     EXPECT_TRUE(a.scissor.enabled);
     EXPECT_EQ(a.scissor.size, glm::ivec2(3, 4));
+    EXPECT_EQ(a.colorMask, (gl::ColorMask{false, true, false, false}));
 
     const gl::DrawRecord& b = rec.records()[1];
     EXPECT_EQ(b.primitive.lineWidth, 2);
     EXPECT_EQ(b.viewRect(), Rectf(1, 1, 2, 2));
     EXPECT_EQ(b.blend, gl::BlendState());
     EXPECT_FALSE(b.scissor.enabled);
+    EXPECT_EQ(b.colorMask, gl::ColorMask());
 }
 
 TEST(RecordingBackend, ObjectsWithoutAContextKeepTheirSizes) {
