@@ -80,6 +80,7 @@ void BM_RenderGel(benchmark::State& state) {
     state.counters["bands"] = double(schedule.mBands);
     state.counters["layers"] = double(schedule.mLayers);
     state.counters["atlas"] = double(schedule.mAtlasBands);
+    state.counters["cells"] = double(schedule.mAtlasCells);
 }
 
 } // namespace

@@ -66,6 +66,9 @@ public:
     gl::FboRef mAtlasFbo;
     gl::FboRef mAtlasScratchFbo;
     int mMaxAtlasRows = 4096;
+    // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
+    // channel as grey).
+    int mAtlasChannels = 3;
     gl::GlslProgRef mBlur5Prog, mBlur9Prog, mBlur13Prog, mWarpProg;
     mutable gl::Texture2dRef mWarpTex1d;
     // The overcook map at the target's pixel size.
@@ -99,6 +102,7 @@ public:
         int mBands = 0;       // bands with passes of their own (not off the target)
         int mLayers = 0;      // groups of bands sharing the band targets, pass for pass
         int mAtlasBands = 0;  // bands blurred in the atlas
+        int mAtlasCells = 0;  // places in the atlas, each for up to three bands
         glm::ivec2 mAtlasSize{0, 0};
     };
     const Schedule& getSchedule() const { return mSchedule; }
@@ -156,9 +160,10 @@ private:
     // Black over the boxes (pixels) of each target, one draw per target.
     static void clearBoxes(const std::vector<gl::FboRef>& targets, const std::vector<PixelBox>& boxes);
     // Adds each band's image from source into the composite, over the band's region; a band
-    // with a shift is read from that many rows up in source (the atlas).
+    // with a shift is read from that many rows up in source (the atlas), from its channel
+    // when channels are given.
     void addBands(const std::vector<size_t>& bands, const std::vector<BandPlan>& plans, const gl::FboRef& source,
-                  const std::vector<std::optional<glm::ivec2>>& shifts);
+                  const std::vector<std::optional<glm::ivec2>>& shifts, const std::vector<int>* channels = nullptr);
     // Gel widths side by side in the atlas.
     int atlasColumns() const;
     // Makes the atlas targets at least size; false when the driver refuses.
@@ -178,6 +183,9 @@ private:
     // Binds source on unit 0 and sets the quad uniforms of a whole-target pass on the bound
     // program; drawUnitQuad then runs it.
     void prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const;
+    // The quad uniforms of a pass over offset .. offset + size (target pixels or points, as
+    // the matrices take them), reading unit 0 over the whole source.
+    static void prepareQuad(const gl::GlslProg& program, glm::vec2 offset, glm::vec2 size);
     // The pool's slot-th one-row texture holding map: a pass's maps must all stay alive until
     // it has run, so each band of a layer gets its own.
     const gl::Texture2dRef& warpRowTexture(size_t slot, const WarpMap& map) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <glm/common.hpp>
 
 namespace velmor {
@@ -16,10 +17,6 @@ bool overlap(const PixelBox& a, const PixelBox& b) {
            a.mMin.y < b.mMax.y && b.mMin.y < a.mMax.y;
 }
 
-PixelBox shifted(const PixelBox& b, glm::ivec2 by) {
-    return PixelBox{b.mMin + by, b.mMax + by};
-}
-
 PixelBox grown(const PixelBox& b, int by) {
     return PixelBox{b.mMin - by, b.mMax + by};
 }
@@ -29,12 +26,6 @@ struct Layer {
     std::vector<size_t> mBands;
     PixelBox mBounds; // of the members' guards: most bands are far from most layers
 };
-
-PixelBox unite(const PixelBox& a, const PixelBox& b) {
-    if (a.isEmpty())
-        return b;
-    return PixelBox{glm::min(a.mMin, b.mMin), glm::max(a.mMax, b.mMax)};
-}
 
 } // namespace
 
@@ -136,8 +127,9 @@ void AtlasPlan::raiseTop(int rows) {
         return;
     for (size_t i : mAtTop)
         mAtlasShift[i]->y += rows;
+    // Bands on the top row have cells of their own.
     for (size_t k = 0; k < mAtlasCells.size(); ++k)
-        if (std::find(mAtTop.begin(), mAtTop.end(), mCellBands[k]) != mAtTop.end())
+        if (std::find(mAtTop.begin(), mAtTop.end(), mCellBands[k].front()) != mAtTop.end())
             mAtlasCells[k] = shifted(mAtlasCells[k], {0, rows});
     mAtlasSize.y += rows;
 }
@@ -148,32 +140,50 @@ std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans
 }
 
 AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands, glm::ivec2 pixelSize,
-                    int columns, int maxRows) {
+                    int columns, int maxRows, int channels) {
     AtlasPlan out;
+    const size_t perCell = size_t(std::clamp(channels, 1, 3));
     out.mAtlasShift.resize(plans.size());
+    out.mChannel.assign(plans.size(), 0);
     columns = std::max(columns, 1);
-    // Each atlas band takes its reach (guard, and region grown by the filter's texel); reaches
-    // of two bands must not meet, as within a layer.
+    const int width = columns * pixelSize.x;
+    // Each atlas band takes its reach: the region grown by the filter's texel, and as far as
+    // its passes read (the guard, not cut at the gel's edge, since past that edge the atlas
+    // holds other cells; only on an edge the band is lit on, which the atlas's own edge
+    // repeats). Cells never meet.
     std::vector<PixelBox> taken;
     auto footprint = [&](size_t i) {
-        PixelBox f = reachOf(wholeBandBox(plans[i]));
-        f.mMin = glm::max(f.mMin, glm::ivec2(0));
-        f.mMax = glm::min(f.mMax, pixelSize);
+        const BandRegion& r = *plans[i].mRegion;
+        PixelBox f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin},
+                           grown(r.mRegion, 1));
+        if (r.mClippedLeft)
+            f.mMin.x = std::max(f.mMin.x, 0);
+        if (r.mClippedBelow)
+            f.mMin.y = std::max(f.mMin.y, 0);
+        if (r.mClippedRight)
+            f.mMax.x = std::min(f.mMax.x, pixelSize.x);
+        if (r.mClippedAbove)
+            f.mMax.y = std::min(f.mMax.y, pixelSize.y);
         return f;
     };
     auto fits = [&](const PixelBox& f, glm::ivec2 shift) {
         const PixelBox s = shifted(f, shift);
-        if (s.mMin.y < 0 || s.mMax.y > maxRows)
+        if (s.mMin.x < 0 || s.mMax.x > width || s.mMin.y < 0 || s.mMax.y > maxRows)
             return false;
         return std::none_of(taken.begin(), taken.end(), [&](const PixelBox& t) { return overlap(t, s); });
     };
-    std::vector<size_t> cellBands;
-    auto take = [&](size_t i, const PixelBox& f, glm::ivec2 shift) {
+    // A cell of up to three bands, their footprints moved by offsets to meet in f.
+    auto take = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets, const PixelBox& f,
+                    glm::ivec2 shift) {
         taken.push_back(shifted(f, shift));
-        cellBands.push_back(i);
-        out.mAtlasShift[i] = shift;
+        out.mCellBands.push_back(members);
+        for (size_t k = 0; k < members.size(); ++k) {
+            out.mAtlasShift[members[k]] = shift + offsets[k];
+            out.mChannel[members[k]] = int(k);
+        }
         out.mAtlasSize.y = std::max(out.mAtlasSize.y, f.mMax.y + shift.y);
     };
+    auto takeOne = [&](size_t i, const PixelBox& f, glm::ivec2 shift) { take({i}, {glm::ivec2(0)}, f, shift); };
     // The gel widths a band may sit in: against the atlas's left or right edge if it is lit on
     // the gel's; none if on both (unless the atlas is one gel wide).
     auto columnsOf = [&](const BandRegion& r) {
@@ -186,9 +196,9 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     auto sameColumns = [](const PixelBox& a, const PixelBox& b) {
         return a.mMin.x < b.mMax.x && b.mMin.x < a.mMax.x;
     };
-    // Bands lit on the bottom row first, on the atlas's bottom row; then the others, each as
-    // low as it fits; then those lit on the top row, all on the atlas's top row.
-    std::vector<size_t> inside, atTop;
+    // Bands lit on the bottom row first, on the atlas's bottom row; then the others, each cell
+    // as low as it fits; then those lit on the top row, all on the atlas's top row.
+    std::vector<size_t> inside, sideways, atTop;
     for (size_t i : bands) {
         if (!blurred(plans[i]))
             continue;
@@ -198,13 +208,13 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         } else if (r.mClippedAbove) {
             atTop.push_back(i);
         } else if (!r.mClippedBelow) {
-            inside.push_back(i);
+            (r.mClippedLeft || r.mClippedRight ? sideways : inside).push_back(i);
         } else {
             const PixelBox f = footprint(i);
             bool placed = false;
             for (int c : columnsOf(r)) {
                 if (fits(f, {c * pixelSize.x, 0})) {
-                    take(i, f, {c * pixelSize.x, 0});
+                    takeOne(i, f, {c * pixelSize.x, 0});
                     placed = true;
                     break;
                 }
@@ -213,11 +223,23 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
                 out.mLayered.push_back(i);
         }
     }
-    for (size_t i : inside) {
-        const PixelBox f = footprint(i);
+    // Bands share cells, those with the most blur passes and then the widest reach first,
+    // so that the bands of a cell need about as many passes over about as many pixels.
+    auto passesOf = [&](size_t i) { return plans[i].mBlur.mPasses.size(); };
+    auto areaOf = [&](size_t i) {
+        const glm::ivec2 size = footprint(i).getSize();
+        return int64_t(size.x) * int64_t(size.y);
+    };
+    std::stable_sort(inside.begin(), inside.end(), [&](size_t a, size_t b) {
+        return passesOf(a) != passesOf(b) ? passesOf(a) > passesOf(b) : areaOf(a) > areaOf(b);
+    });
+    // A cell as low as it fits in one of the columns: on the floor or on a cell in the same
+    // columns. False when it fits nowhere.
+    auto placeLow = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets,
+                        const PixelBox& f, const std::vector<int>& allowed) {
         std::optional<glm::ivec2> best;
-        for (int c : columnsOf(*plans[i].mRegion)) {
-            // The lowest place is on the floor or on top of a band in the same columns.
+        for (int c : allowed) {
+            // The lowest place is on the floor or on top of a cell in the same columns.
             const int x = c * pixelSize.x;
             std::vector<int> rows{-f.mMin.y};
             for (const PixelBox& t : taken)
@@ -234,9 +256,29 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             }
         }
         if (best)
-            take(i, f, *best);
-        else
+            take(members, offsets, f, *best);
+        return bool(best);
+    };
+    // Bands lit on the gel's left or right edge alone, against the same edge of the atlas.
+    for (size_t i : sideways)
+        if (!placeLow({i}, {glm::ivec2(0)}, footprint(i), columnsOf(*plans[i].mRegion)))
             out.mLayered.push_back(i);
+    std::vector<int> everyColumn(static_cast<size_t>(columns));
+    std::iota(everyColumn.begin(), everyColumn.end(), 0);
+    for (size_t first = 0; first < inside.size(); first += perCell) {
+        const std::vector<size_t> members(inside.begin() + std::ptrdiff_t(first),
+                                          inside.begin() + std::ptrdiff_t(std::min(first + perCell, inside.size())));
+        // Each footprint moved so that its lower left corner meets the first one's.
+        const PixelBox f0 = footprint(members.front());
+        PixelBox f = f0;
+        std::vector<glm::ivec2> offsets;
+        for (size_t i : members) {
+            const PixelBox fi = footprint(i);
+            offsets.push_back(f0.mMin - fi.mMin);
+            f = unite(f, shifted(fi, offsets.back()));
+        }
+        if (!placeLow(members, offsets, f, everyColumn))
+            out.mLayered.insert(out.mLayered.end(), members.begin(), members.end());
     }
     if (!atTop.empty()) {
         // One row shift for all: above everything in their columns, the gel's top on the atlas's.
@@ -254,7 +296,7 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             bool fitted = false;
             for (int c : columnsOf(*plans[i].mRegion)) {
                 if (rows + pixelSize.y <= maxRows && fits(f, {c * pixelSize.x, rows})) {
-                    take(i, f, {c * pixelSize.x, rows});
+                    takeOne(i, f, {c * pixelSize.x, rows});
                     out.mAtTop.push_back(i);
                     fitted = placed = true;
                     break;
@@ -267,12 +309,10 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             out.mAtlasSize.y = rows + pixelSize.y;
     }
     out.mAtlasCells = taken;
-    out.mCellBands = cellBands;
     if (out.mAtlasSize.y > 0) {
         int used = 1;
-        for (const std::optional<glm::ivec2>& s : out.mAtlasShift)
-            if (s)
-                used = std::max(used, s->x / std::max(pixelSize.x, 1) + 1);
+        for (const PixelBox& t : taken)
+            used = std::max(used, (t.mMax.x + pixelSize.x - 1) / std::max(pixelSize.x, 1));
         out.mAtlasSize.x = used * pixelSize.x;
     }
     std::vector<size_t> preBands;

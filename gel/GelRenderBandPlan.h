@@ -51,9 +51,11 @@ std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans
 // Where the batched schedule renders each band. Bands are drawn and warped at their own place
 // in the band targets, in groups whose passes cannot meet (pre-layers); the first blur pass of
 // each band carries it into the atlas, a target several gels wide and as tall as needed, in
-// which every band has a place of its own (its place in the gel moved by whole pixels), so
-// that every later blur pass and the addition serve all bands at once. A band that can be
-// lit on an edge of the gel sits against the same edge of the atlas, so that every read past
+// which every band has a place of its own (its place in the gel moved by whole pixels, in one
+// colour channel of a cell that up to three bands share), so that every later blur pass and
+// the addition serve all bands at once. The band images are grey and the blur treats every
+// channel alike: three bands in one cell cost the pixel work of one. A band that can be lit
+// on an edge of the gel sits alone against the same edge of the atlas, so that every read past
 // the edge lands where it lands in the band targets (the textures clamp).
 struct AtlasPlan {
     std::vector<std::vector<size_t>> mPreLayers;
@@ -62,12 +64,15 @@ struct AtlasPlan {
     // Per band (indexed like plans): how far its place moves in the atlas, in pixels; nothing
     // for a band that does not go there (no blur pass, or no room).
     std::vector<std::optional<glm::ivec2>> mAtlasShift;
+    // Per band: its colour channel in the atlas (0 red, 1 green, 2 blue).
+    std::vector<int> mChannel;
     // The atlas: gel widths side by side (never moved by part of one), and the rows in use;
     // 0 rows: no band goes there.
     glm::ivec2 mAtlasSize{0, 0};
     // Where the atlas bands read and write: black in both atlas targets before the first pass.
     std::vector<PixelBox> mAtlasCells;
-    std::vector<size_t> mCellBands; // the band of each cell
+    // The bands of each cell, the k-th in channel k.
+    std::vector<std::vector<size_t>> mCellBands;
     // The bands lit on the gel's top row: they sit on the atlas's top row.
     std::vector<size_t> mAtTop;
 
@@ -80,8 +85,9 @@ struct AtlasPlan {
 };
 
 // Plans the atlas schedule for bands (indices into plans, each with a region that is not
-// empty) on targets of pixelSize: the atlas at most columns gel widths wide and maxRows tall.
+// empty) on targets of pixelSize: the atlas at most columns gel widths wide and maxRows tall,
+// up to channels (1 to 3) bands to a cell.
 AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands, glm::ivec2 pixelSize,
-                    int columns, int maxRows);
+                    int columns, int maxRows, int channels = 3);
 
 } // namespace velmor

@@ -111,9 +111,13 @@ const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const WarpMap& ma
 void GelRender::prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const {
     gl::bindTexture(source, 0);
     const Rectf rect = targetRect();
+    prepareQuad(program, {rect.x1, rect.y1}, {rect.x2 - rect.x1, rect.y2 - rect.y1});
+}
+
+void GelRender::prepareQuad(const gl::GlslProg& program, glm::vec2 offset, glm::vec2 size) {
     program.uniform("uTex0", 0);
-    program.uniform("uPositionOffset", glm::vec2(rect.x1, rect.y1));
-    program.uniform("uPositionScale", glm::vec2(rect.x2 - rect.x1, rect.y2 - rect.y1));
+    program.uniform("uPositionOffset", offset);
+    program.uniform("uPositionScale", size);
     program.uniform("uTexCoordOffset", glm::vec2(0, 1));
     program.uniform("uTexCoordScale", glm::vec2(1, -1));
 }
@@ -128,7 +132,8 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
     }
     // The composite adds 8-bit band images with saturation: the order of the bands is free.
     AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(),
-                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()));
+                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()),
+                                gl::Texture2d::canSwizzle() ? mAtlasChannels : 1);
     if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
         atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
     if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
@@ -138,6 +143,7 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
     mSchedule.mAtlasBands =
         int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(), [](const auto& s) { return bool(s); }));
     mSchedule.mAtlasSize = atlas.mAtlasSize;
+    mSchedule.mAtlasCells = int(atlas.mAtlasCells.size());
     bool atlasCleared = false;
     for (size_t k = 0; k < atlas.mPreLayers.size(); ++k) {
         const std::vector<size_t>& layer = atlas.mPreLayers[k];
@@ -163,7 +169,7 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
         for (size_t i : batched)
             if (atlas.mAtlasShift[i])
                 inAtlas.push_back(i);
-        addBands(inAtlas, plans, blurInAtlas(plans, atlas), atlas.mAtlasShift);
+        addBands(inAtlas, plans, blurInAtlas(plans, atlas), atlas.mAtlasShift, &atlas.mChannel);
     }
     const std::vector<std::vector<size_t>> layers = assignLayers(plans, atlas.mLayered);
     for (const std::vector<size_t>& layer : layers)
@@ -258,7 +264,8 @@ void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<
 }
 
 void GelRender::addBands(const std::vector<size_t>& bands, const std::vector<BandPlan>& plans,
-                         const gl::FboRef& source, const std::vector<std::optional<glm::ivec2>>& shifts) {
+                         const gl::FboRef& source, const std::vector<std::optional<glm::ivec2>>& shifts,
+                         const std::vector<int>* channels) {
     if (bands.empty())
         return;
     // Each composite pixel gains the band pixel times the band colour.
@@ -266,29 +273,44 @@ void GelRender::addBands(const std::vector<size_t>& bands, const std::vector<Ban
     gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
     gl::ScopedScissor regions(gl::state().scissor);
     const float rows = float(source->getHeight());
-    for (size_t i : bands) {
+    const gl::Texture2dRef& texture = source->getColorTexture();
+    // An atlas band is grey in its channel: read as grey from there, one channel after another.
+    std::vector<size_t> order = bands;
+    if (channels)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return (*channels)[a] < (*channels)[b]; });
+    for (size_t i : order) {
+        if (channels) {
+            const auto c = gl::Swizzle((*channels)[i]);
+            texture->setSwizzle({c, c, c, gl::Swizzle::One});
+        }
         gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
         gl::color(ColorA(mBands[i].mColor, 1));
         if (i < shifts.size() && shifts[i]) {
             // The band's place in the atlas, rows counted from the top as a source area is.
             const glm::vec2 shift(*shifts[i]);
-            gl::draw(source->getColorTexture(),
+            gl::draw(texture,
                      Rectf(shift.x, rows - shift.y - float(mPixelSize.y), shift.x + float(mPixelSize.x), rows - shift.y),
                      targetRect());
         } else {
-            gl::draw(source->getColorTexture(), targetRect());
+            gl::draw(texture, targetRect());
         }
     }
+    texture->setSwizzle(gl::kNoSwizzle);
 }
 
 namespace {
 
-PixelBox shifted(const PixelBox& b, glm::ivec2 by) {
-    return PixelBox{b.mMin + by, b.mMax + by};
-}
-
 const BlurPass* passOf(const BandPlan& plan, size_t p) {
     return p < plan.mBlur.mPasses.size() ? &plan.mBlur.mPasses[p] : nullptr;
+}
+
+// Writes to the channels given (bit k: channel k), or to all when every band of the cell is
+// written alike: a masked write costs the software driver a read of every pixel it writes.
+gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
+    if (channels == (1u << cellBands) - 1)
+        return gl::ColorMask{};
+    return gl::ColorMask{bool(channels & 1u), bool(channels & 2u), bool(channels & 4u), false};
 }
 
 } // namespace
@@ -304,29 +326,35 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
     gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
     gl::ScopedTextureBind source(gl::state().textures[0], 0);
     gl::ScopedScissor boxes(gl::state().scissor);
+    gl::ScopedColorMask restoreMask(gl::state().colorMask);
     gl::bindTexture(image->getColorTexture(), 0);
-    for (int taps : {13, 9, 5}) {
-        const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
-        bool bound = false;
-        for (size_t i : layer) {
-            const BlurPass* pass = passOf(plans[i], 0);
-            if (!atlas.mAtlasShift[i] || !pass || pass->mTaps != taps)
-                continue;
-            const glm::ivec2 shift = *atlas.mAtlasShift[i];
-            if (!bound) {
-                gl::bindGlslProg(program);
-                program->uniform("uTex0", 0);
-                program->uniform("uPositionScale", glm::vec2(mPixelSize));
-                program->uniform("uTexCoordOffset", glm::vec2(0, 1));
-                program->uniform("uTexCoordScale", glm::vec2(1, -1));
-                // The source is the band target: its texel steps.
-                program->uniform("uBlurResolution", glm::vec2(mPixelSize));
-                program->uniform("uBlurDirection", pass->mDirection);
-                bound = true;
+    std::vector<size_t> cellSize(plans.size(), 1);
+    for (const std::vector<size_t>& members : atlas.mCellBands)
+        for (size_t i : members)
+            cellSize[i] = members.size();
+    // Each band writes its own channel only: the cell's other bands may be there already.
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int taps : {13, 9, 5}) {
+            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            bool bound = false;
+            for (size_t i : layer) {
+                const BlurPass* pass = passOf(plans[i], 0);
+                if (!atlas.mAtlasShift[i] || !pass || pass->mTaps != taps || atlas.mChannel[i] != channel)
+                    continue;
+                const glm::ivec2 shift = *atlas.mAtlasShift[i];
+                gl::setColorMask(channelMask(1u << channel, cellSize[i]));
+                if (!bound) {
+                    gl::bindGlslProg(program);
+                    prepareQuad(*program, {0, 0}, mPixelSize);
+                    // The source is the band target: its texel steps.
+                    program->uniform("uBlurResolution", glm::vec2(mPixelSize));
+                    program->uniform("uBlurDirection", pass->mDirection);
+                    bound = true;
+                }
+                program->uniform("uPositionOffset", glm::vec2(float(shift.x), float(size.y - shift.y - mPixelSize.y)));
+                gl::setScissor(scissorOf(shifted(plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps())], shift)));
+                gl::drawUnitQuad();
             }
-            program->uniform("uPositionOffset", glm::vec2(float(shift.x), float(size.y - shift.y - mPixelSize.y)));
-            gl::setScissor(scissorOf(shifted(plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps())], shift)));
-            gl::drawUnitQuad();
         }
     }
 }
@@ -342,6 +370,7 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
     gl::ScopedViewport viewport({0, 0}, size);
     gl::ScopedMatrices matrices;
     gl::setMatricesOrtho(0, float(size.x), float(size.y), 0, -1, 1);
+    gl::ScopedColorMask restoreMask(gl::state().colorMask);
     for (size_t p = 1; p < passes; ++p) {
         gl::ScopedFramebuffer target(scratch);
         if (p == 1) // black under the cells before the first pass writes here
@@ -349,31 +378,49 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
         gl::ScopedGlslProg restore(gl::getCurrentGlslProg());
         gl::ScopedTextureBind source(gl::state().textures[0], 0);
         for (int taps : {13, 9, 5}) {
-            std::vector<Rectf> parts;
+            // Per set of channels stepping by this kernel: the cells' boxes. A cell's box
+            // covers each of those bands' own: what it adds is black for a band or lies where
+            // none of its later passes reads (beyond where it can be lit).
+            std::vector<std::pair<gl::ColorMask, Rectf>> parts;
             glm::vec2 direction(0);
-            for (size_t i = 0; i < plans.size(); ++i) {
-                const BlurPass* pass = passOf(plans[i], p);
-                if (!atlas.mAtlasShift[i] || !pass || pass->mTaps != taps)
-                    continue;
-                const PixelBox& box = plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps()) + p];
-                parts.push_back(unitSquarePart(shifted(box, *atlas.mAtlasShift[i]), size));
-                direction = pass->mDirection;
+            for (size_t c = 0; c < atlas.mCellBands.size(); ++c) {
+                unsigned channels = 0;
+                PixelBox box;
+                for (size_t i : atlas.mCellBands[c]) {
+                    const BlurPass* pass = passOf(plans[i], p);
+                    if (!pass || pass->mTaps != taps)
+                        continue;
+                    channels |= 1u << atlas.mChannel[i];
+                    box = unite(box, shifted(plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps()) + p],
+                                             *atlas.mAtlasShift[i]));
+                    direction = pass->mDirection;
+                }
+                if (channels)
+                    parts.emplace_back(channelMask(channels, atlas.mCellBands[c].size()), unitSquarePart(box, size));
             }
             if (parts.empty())
                 continue;
             const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
             gl::bindGlslProg(program);
             gl::bindTexture(image->getColorTexture(), 0);
-            program->uniform("uTex0", 0);
-            program->uniform("uPositionOffset", glm::vec2(0));
-            program->uniform("uPositionScale", glm::vec2(size));
-            program->uniform("uTexCoordOffset", glm::vec2(0, 1));
-            program->uniform("uTexCoordScale", glm::vec2(1, -1));
+            prepareQuad(*program, {0, 0}, size);
             program->uniform("uBlurResolution", glm::vec2(size));
             program->uniform("uBlurDirection", direction);
-            gl::drawUnitQuadParts(parts);
+            // One draw per set of channels: a band that is done keeps its channel where all
+            // others end (every schedule has pairs of passes), and a band stepping by another
+            // kernel keeps what that draw writes.
+            auto key = [](const gl::ColorMask& m) { return m.r + 2 * m.g + 4 * m.b + 8 * m.a; };
+            std::stable_sort(parts.begin(), parts.end(),
+                             [&](const auto& a, const auto& b) { return key(a.first) < key(b.first); });
+            for (size_t k = 0; k < parts.size();) {
+                std::vector<Rectf> rects;
+                const gl::ColorMask mask = parts[k].first;
+                for (; k < parts.size() && parts[k].first == mask; ++k)
+                    rects.push_back(parts[k].second);
+                gl::setColorMask(mask);
+                gl::drawUnitQuadParts(rects);
+            }
         }
-        // Every schedule has pairs of passes: bands that are done rest where all others end.
         std::swap(image, scratch);
     }
     return image;

@@ -4,6 +4,7 @@
 #include "model/Band.h"
 #include "platform/core/Rect.h"
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <vector>
@@ -20,6 +21,19 @@ struct PixelBox {
     glm::ivec2 getSize() const { return mMax - mMin; }
     bool operator==(const PixelBox&) const = default;
 };
+
+inline PixelBox shifted(const PixelBox& b, glm::ivec2 by) {
+    return PixelBox{b.mMin + by, b.mMax + by};
+}
+
+// The smallest box holding both (an empty one holds nothing).
+inline PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return PixelBox{glm::min(a.mMin, b.mMin), glm::max(a.mMax, b.mMax)};
+}
 
 // Where one band's passes need to run. Outside mRegion the band image is black at every
 // pass, so passes, and the addition into the composite, may skip it. A pass reads at most

@@ -137,13 +137,14 @@ struct Planned {
     AtlasPlan atlas;
 };
 
-Planned atlasOf(const std::vector<Band>& bands, const PassSetup& setup, int columns, int maxRows = 4096) {
+Planned atlasOf(const std::vector<Band>& bands, const PassSetup& setup, int columns, int maxRows = 4096,
+                int channels = 3) {
     Planned p;
     for (const Band& b : bands)
         p.plans.push_back(planBand(b, setup));
     p.all.resize(p.plans.size());
     std::iota(p.all.begin(), p.all.end(), size_t(0));
-    p.atlas = planAtlas(p.plans, p.all, setup.mPixelSize, columns, maxRows);
+    p.atlas = planAtlas(p.plans, p.all, setup.mPixelSize, columns, maxRows, channels);
     return p;
 }
 
@@ -166,33 +167,71 @@ std::vector<Band> laneOfBands(int n, float x = 90) {
 
 } // namespace
 
-TEST(BandAtlas, EveryBlurredBandGetsAPlaceOfItsOwn) {
-    const Planned p = atlasOf(laneOfBands(10), setupAt(2), 3);
-    EXPECT_TRUE(p.atlas.mLayered.empty());
-    ASSERT_EQ(p.atlas.mAtlasCells.size(), 10u);
-    for (size_t a = 0; a < p.atlas.mAtlasCells.size(); ++a) {
-        const PixelBox& cell = p.atlas.mAtlasCells[a];
-        EXPECT_GE(cell.mMin.x, 0);
-        EXPECT_GE(cell.mMin.y, 0);
-        EXPECT_LE(cell.mMax.x, p.atlas.mAtlasSize.x);
-        EXPECT_LE(cell.mMax.y, p.atlas.mAtlasSize.y);
-        for (size_t b = a + 1; b < p.atlas.mAtlasCells.size(); ++b)
-            EXPECT_FALSE(boxesMeet(cell, p.atlas.mAtlasCells[b])) << a << " and " << b;
-        // The band's region and guard, moved, lie in its cell; columns move by whole gels.
-        const size_t band = p.atlas.mCellBands[a];
-        const glm::ivec2 shift = *p.atlas.mAtlasShift[band];
-        EXPECT_EQ(shift.x % 400, 0);
-        const BandRegion& r = *p.plans[band].mRegion;
-        for (const PixelBox& box : {r.mRegion, r.mGuard}) {
-            const PixelBox m = moved(box, shift);
-            EXPECT_TRUE(m.mMin.x >= cell.mMin.x && m.mMin.y >= cell.mMin.y && m.mMax.x <= cell.mMax.x &&
-                        m.mMax.y <= cell.mMax.y);
+TEST(BandAtlas, EveryBlurredBandGetsAPlaceAndAChannelOfItsOwn) {
+    // channels: bands to a cell (one per colour channel); cells: as many as that makes.
+    for (auto [channels, cells] : {std::pair{3, 4u}, {2, 5u}, {1, 10u}}) {
+        const Planned p = atlasOf(laneOfBands(10), setupAt(2), 3, 4096, channels);
+        EXPECT_TRUE(p.atlas.mLayered.empty());
+        ASSERT_EQ(p.atlas.mAtlasCells.size(), cells);
+        ASSERT_EQ(p.atlas.mCellBands.size(), cells);
+        std::vector<int> seen(10, 0);
+        for (size_t a = 0; a < p.atlas.mAtlasCells.size(); ++a) {
+            const PixelBox& cell = p.atlas.mAtlasCells[a];
+            EXPECT_GE(cell.mMin.x, 0);
+            EXPECT_GE(cell.mMin.y, 0);
+            EXPECT_LE(cell.mMax.x, p.atlas.mAtlasSize.x);
+            EXPECT_LE(cell.mMax.y, p.atlas.mAtlasSize.y);
+            for (size_t b = a + 1; b < p.atlas.mAtlasCells.size(); ++b)
+                EXPECT_FALSE(boxesMeet(cell, p.atlas.mAtlasCells[b])) << a << " and " << b;
+            const std::vector<size_t>& members = p.atlas.mCellBands[a];
+            ASSERT_LE(members.size(), size_t(channels));
+            for (size_t k = 0; k < members.size(); ++k) {
+                const size_t band = members[k];
+                ++seen[band];
+                EXPECT_EQ(p.atlas.mChannel[band], int(k));
+                // The band's region and guard, moved, lie in its cell; as far as its passes
+                // read around the region, too.
+                const glm::ivec2 shift = *p.atlas.mAtlasShift[band];
+                const BandRegion& r = *p.plans[band].mRegion;
+                const PixelBox reads{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin};
+                for (const PixelBox& box : {r.mRegion, r.mGuard, reads}) {
+                    const PixelBox m = moved(box, shift);
+                    EXPECT_TRUE(m.mMin.x >= cell.mMin.x && m.mMin.y >= cell.mMin.y && m.mMax.x <= cell.mMax.x &&
+                                m.mMax.y <= cell.mMax.y)
+                        << "band " << band << " with " << channels << " channels";
+                }
+                // A cell's later channels need no more blur passes than its first.
+                EXPECT_LE(p.plans[band].mBlur.mPasses.size(), p.plans[members[0]].mBlur.mPasses.size());
+            }
         }
+        EXPECT_EQ(seen, std::vector<int>(10, 1)) << channels;
     }
     // All of them in fewer rows than the lane would take stacked in one column.
-    const Planned one = atlasOf(laneOfBands(10), setupAt(2), 1);
+    const Planned p = atlasOf(laneOfBands(10), setupAt(2), 3, 4096, 1);
+    const Planned one = atlasOf(laneOfBands(10), setupAt(2), 1, 4096, 1);
     EXPECT_LT(p.atlas.mAtlasSize.y, one.atlas.mAtlasSize.y);
     EXPECT_EQ(one.atlas.mAtlasSize.x, 400);
+}
+
+TEST(BandAtlas, CellsHoldWhatTheirBandsReadPastTheGelsEdge) {
+    // Bands close to the left edge and the bottom without being lit on it read past the gel's
+    // edge: their cells hold those reads, as the atlas holds other cells there.
+    const PassSetup setup = setupAt(1);
+    const std::vector<Band> bands{bandAt(10, 60, 3), bandAt(60, 144, 3)};
+    const Planned p = atlasOf(bands, setup, 2);
+    ASSERT_TRUE(p.atlas.mLayered.empty());
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const BandRegion& r = *p.plans[i].mRegion;
+        ASSERT_FALSE(r.mClippedLeft || r.mClippedBelow || r.mClippedAbove || r.mClippedRight) << i;
+        ASSERT_TRUE(r.mRegion.mMin.x < r.mGuardMargin.x || r.mRegion.mMin.y < r.mGuardMargin.y) << i;
+        const PixelBox reads = moved(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin},
+                                     *p.atlas.mAtlasShift[i]);
+        bool inCell = false;
+        for (const PixelBox& cell : p.atlas.mAtlasCells)
+            inCell = inCell || (reads.mMin.x >= cell.mMin.x && reads.mMin.y >= cell.mMin.y &&
+                                reads.mMax.x <= cell.mMax.x && reads.mMax.y <= cell.mMax.y);
+        EXPECT_TRUE(inCell) << i;
+    }
 }
 
 TEST(BandAtlas, PreLayersKeepBandsApartUntilTheirFirstBlurPass) {
@@ -253,7 +292,7 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
     EXPECT_EQ(raised.mAtlasShift[7]->y, p.atlas.mAtlasShift[7]->y + 40);
     EXPECT_EQ(raised.mAtlasShift[6], p.atlas.mAtlasShift[6]);
     for (size_t k = 0; k < raised.mAtlasCells.size(); ++k) {
-        const bool top = raised.mCellBands[k] == 7 || raised.mCellBands[k] == 8;
+        const bool top = raised.mCellBands[k].front() == 7 || raised.mCellBands[k].front() == 8;
         EXPECT_EQ(raised.mAtlasCells[k], moved(p.atlas.mAtlasCells[k], {0, top ? 40 : 0}));
     }
 }

@@ -98,14 +98,6 @@ protected:
         return maxChannelDifference(mPerBand, renderWith(r, GelRender::Pipeline::Batched));
     }
 
-    static int litPixels(const Surface8u& s) {
-        int n = 0;
-        for (int y = 0; y < s.getHeight(); ++y)
-            for (int x = 0; x < s.getWidth(); ++x)
-                n += s.pixel(x, y)[0] + s.pixel(x, y)[1] + s.pixel(x, y)[2] > 0;
-        return n;
-    }
-
     Surface8u mPerBand;
 };
 
@@ -176,6 +168,36 @@ TEST_F(GelRenderBatch, AtlasAndLayersTogetherMatchThePerBandSchedule) {
     EXPECT_GT(s.mAtlasBands, 0);
     EXPECT_LT(s.mAtlasBands, s.mBands);
     EXPECT_LE(s.mAtlasSize.y, 300);
+}
+
+TEST_F(GelRenderBatch, BandsSharingACellByChannelMatchThePerBandSchedule) {
+    // Three bands of different colours and blurs in one cell: their first passes step by
+    // different kernels, the least blurred is done first and must keep its channel while the
+    // others go on. Then the same three in cells of their own.
+    std::unique_ptr<GelRender> r = makeRenderer({120, 100}, 2);
+    std::vector<Band> bands;
+    const int blurs[] = {1, 2, 5};
+    for (int i = 0; i < 3; ++i) {
+        Band b;
+        b.mRect = Rectf(15 + 30.f * float(i), 20 + 25.f * float(i), 35 + 30.f * float(i), 26 + 25.f * float(i));
+        b.mColor = Color(i == 0 ? 1.f : 0.2f, i == 1 ? 1.f : 0.3f, i == 2 ? 1.f : 0.1f);
+        b.mBrightness = 0.9f;
+        b.mBlur = blurs[i];
+        b.mSmileHeight = float(i) - 1;
+        b.mSmileExp = 2;
+        b.mRandSeed = i;
+        bands.push_back(b);
+    }
+    r->setInput(bands, {});
+    EXPECT_LE(batchedAgainstPerBand(*r), 1);
+    EXPECT_GT(litPixels(mPerBand), 1000);
+    EXPECT_EQ(r->getSchedule().mAtlasBands, 3);
+    EXPECT_EQ(r->getSchedule().mAtlasCells, 1);
+    // Bands that share no cell give the same image.
+    const Surface8u shared = renderWith(*r, GelRender::Pipeline::Batched);
+    r->mAtlasChannels = 1;
+    EXPECT_LE(maxChannelDifference(shared, renderWith(*r, GelRender::Pipeline::Batched)), 1);
+    EXPECT_EQ(r->getSchedule().mAtlasCells, 3);
 }
 
 TEST_F(GelRenderBatch, TwentyLanesShareAFewLayers) {

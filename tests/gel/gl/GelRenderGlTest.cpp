@@ -46,4 +46,12 @@ int maxChannelDifference(const Surface8u& a, const Surface8u& b) {
     return worst;
 }
 
+int litPixels(const Surface8u& s) {
+    int n = 0;
+    for (int y = 0; y < s.getHeight(); ++y)
+        for (int x = 0; x < s.getWidth(); ++x)
+            n += s.pixel(x, y)[0] + s.pixel(x, y)[1] + s.pixel(x, y)[2] > 0;
+    return n;
+}
+
 } // namespace velmor::test

@@ -31,6 +31,8 @@ Surface8u readTarget(const gl::FboRef& fbo);
 ColorA pixelAt(const Surface8u& s, int x, int y);
 // Largest difference of one channel (RGB) between two images of the same size, in 1/255 steps.
 int maxChannelDifference(const Surface8u& a, const Surface8u& b);
+// Pixels with any colour: a comparison is not between two black images.
+int litPixels(const Surface8u& s);
 
 boost::filesystem::path shippedAssets();
 

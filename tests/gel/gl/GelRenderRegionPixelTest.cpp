@@ -78,15 +78,6 @@ protected:
         return maxChannelDifference(mWhole, mLimited);
     }
 
-    // Lit pixels: the comparison is not between two black images.
-    static int litPixels(const Surface8u& s) {
-        int n = 0;
-        for (int y = 0; y < s.getHeight(); ++y)
-            for (int x = 0; x < s.getWidth(); ++x)
-                n += s.pixel(x, y)[0] + s.pixel(x, y)[1] + s.pixel(x, y)[2] > 0;
-        return n;
-    }
-
     Surface8u mWhole, mLimited;
 };
 
