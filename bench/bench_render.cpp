@@ -65,7 +65,6 @@ void BM_RenderGel(benchmark::State& state) {
     {
         gl::RecordingBackend recorder;
         gl::ScopedBackend scope(recorder);
-        render.mIsDirty = true;
         render.render();
         int switches = 0;
         const gl::Fbo* target = nullptr;

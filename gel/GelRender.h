@@ -22,6 +22,10 @@
 
 namespace velmor {
 
+namespace test {
+struct GelRenderAccess;
+}
+
 class FileWatch;
 class JsonTree;
 class TriMesh;
@@ -49,6 +53,68 @@ public:
     GelRender(const GelRender&) = delete;
     GelRender& operator=(const GelRender&) = delete;
 
+    // How the passes run; every setting gives the same image. Tests and the benchmark compare
+    // and bound them.
+    Pipeline mPipeline = Pipeline::Batched;
+    // Each band's clears, passes and addition run only over the pixels the band can reach.
+    // Tests switch it off to compare against passes over the whole target.
+    bool mLimitBandRegions = true;
+    // The batched schedule's atlas is never taller than this.
+    int mMaxAtlasRows = 4096;
+    // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
+    // channel as grey).
+    int mAtlasChannels = 3;
+
+    // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
+    // dirty; does not render.
+    void setup(glm::ivec2 size, float scale);
+    // Registers the four shader pairs and "gel-render.json" under folder with the watcher;
+    // each loads at once and again whenever it changes. Once per renderer is enough.
+    void registerFiles(FileWatch& watch, const boost::filesystem::path& folder);
+    // The bands and global warp to render next; marks the renderer dirty.
+    void setInput(std::vector<Band> bands, const GlobalWarp& warp);
+    // The tuning callback: applies the tree, then marks the renderer dirty.
+    void applyTuning(const JsonTree& tree);
+    // Draws the realistic image of mBands into mCompositeFbo. Leaves GL state as it found it.
+    void render();
+
+    // The input changed since the last render (or the programs, tuning or size did).
+    bool isDirty() const { return mIsDirty; }
+    // How many times render() ran (the gel view renders at most once per frame).
+    int getRenderCount() const { return mRenderCount; }
+    // The realistic image of the last render, at getPixelSize(); null before setup.
+    const gl::FboRef& getComposite() const { return mCompositeFbo; }
+    const std::vector<Band>& getBands() const { return mBands; }
+    const GlobalWarp& getGlobalWarp() const { return mGlobalWarp; }
+    const GelRenderTuning& getTuning() const { return mTuning; }
+    // The gel's size in points, the content scale, and the targets' size in pixels.
+    glm::ivec2 getSize() const { return mSize; }
+    float getScale() const { return mScale; }
+    glm::ivec2 getPixelSize() const { return mPixelSize; }
+
+    // How the last render() was scheduled.
+    struct Schedule {
+        int mBands = 0;       // bands with passes of their own (not off the target)
+        int mLayers = 0;      // groups of bands sharing the band targets, pass for pass
+        int mAtlasBands = 0;  // bands blurred in the atlas
+        int mAtlasCells = 0;  // places in the atlas, each for up to three bands
+        glm::ivec2 mAtlasSize{0, 0};
+    };
+    const Schedule& getSchedule() const { return mSchedule; }
+
+    // All four render targets exist (setup succeeded).
+    bool hasTargets() const;
+
+private:
+    // Tests reach the programs and tuning through this (tests/gel/gl/GelRenderGlTest.h).
+    friend struct test::GelRenderAccess;
+
+    // One warp pass of a band: the one-row map and its scale in points.
+    struct BandWarp {
+        std::shared_ptr<WarpMap> mMap;
+        glm::vec2 mScale;
+    };
+
     GelRenderTuning mTuning;
     const GelRenderTuning& kTuning = mTuning;
     bool mIsDirty = false;
@@ -65,47 +131,12 @@ public:
     // need (grown in steps, never above mMaxAtlasRows).
     gl::FboRef mAtlasFbo;
     gl::FboRef mAtlasScratchFbo;
-    int mMaxAtlasRows = 4096;
-    // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
-    // channel as grey).
-    int mAtlasChannels = 3;
     gl::GlslProgRef mBlur5Prog, mBlur9Prog, mBlur13Prog, mWarpProg;
     mutable gl::Texture2dRef mWarpTex1d;
     // The overcook map at the target's pixel size.
     mutable gl::Texture2dRef mWarpTex2d;
-    // Each band's clears, passes and addition run only over the pixels the band can reach.
-    // Tests switch it off to compare against passes over the whole target.
-    bool mLimitBandRegions = true;
     // Owner token of the watcher registrations: they end with the renderer.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);
-
-    Pipeline mPipeline = Pipeline::Batched;
-
-    // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
-    // dirty; does not render.
-    void setup(glm::ivec2 size, float scale);
-    // Registers the four shader pairs and "gel-render.json" under folder with the watcher;
-    // each loads at once and again whenever it changes. Once per renderer is enough.
-    void registerFiles(FileWatch& watch, const boost::filesystem::path& folder);
-    // The bands and global warp to render next; marks the renderer dirty.
-    void setInput(std::vector<Band> bands, const GlobalWarp& warp);
-    // The tuning callback: applies the tree, then marks the renderer dirty.
-    void applyTuning(const JsonTree& tree);
-    // Draws the realistic image of mBands into mCompositeFbo. Leaves GL state as it found it.
-    void render();
-
-    // How many times render() ran (the gel view renders at most once per frame).
-    int getRenderCount() const { return mRenderCount; }
-
-    // How the last render() was scheduled.
-    struct Schedule {
-        int mBands = 0;       // bands with passes of their own (not off the target)
-        int mLayers = 0;      // groups of bands sharing the band targets, pass for pass
-        int mAtlasBands = 0;  // bands blurred in the atlas
-        int mAtlasCells = 0;  // places in the atlas, each for up to three bands
-        glm::ivec2 mAtlasSize{0, 0};
-    };
-    const Schedule& getSchedule() const { return mSchedule; }
 
     void drawSmear(const Rectf& band, float direction, float length, const ColorA& edge,
                    const ColorA& far) const;
@@ -127,16 +158,6 @@ public:
     gl::Texture2dRef get2dTex(const std::shared_ptr<WarpMap>& map) const;
     // One quad over rect (points) through the bound program, sampling source on unit 0.
     void shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program, const Rectf& rect) const;
-
-    // All four render targets exist (setup succeeded).
-    bool hasTargets() const;
-
-private:
-    // One warp pass of a band: the one-row map and its scale in points.
-    struct BandWarp {
-        std::shared_ptr<WarpMap> mMap;
-        glm::vec2 mScale;
-    };
 
     void makeTargets();
     PassSetup passSetup() const;

@@ -154,7 +154,7 @@ void GelView::updateGelImage() {
         mGelImageStale = false;
     }
     // Also set by a reloaded shader or render tuning.
-    if (mGelRender->mIsDirty)
+    if (mGelRender->isDirty())
         mGelRender->render();
 }
 

@@ -71,13 +71,13 @@ void GelView::draw() {
 
 void GelView::drawGelImage() const {
     // Nothing until the renderer has a target: no fallback to the plain bands.
-    const gl::FboRef& fbo = mGelRender->mCompositeFbo;
-    if (!fbo || !fbo->getColorTexture() || !(mGelRender->mScale > 0.f))
+    const gl::FboRef& fbo = mGelRender->getComposite();
+    if (!fbo || !fbo->getColorTexture() || !(mGelRender->getScale() > 0.f))
         return;
     const gl::Texture2dRef& tex = fbo->getColorTexture();
     gl::ScopedColor white(1, 1, 1, 1);
-    gl::draw(tex, Rectf(0, 0, float(tex->getWidth()) / mGelRender->mScale,
-                        float(tex->getHeight()) / mGelRender->mScale));
+    gl::draw(tex, Rectf(0, 0, float(tex->getWidth()) / mGelRender->getScale(),
+                        float(tex->getHeight()) / mGelRender->getScale()));
 }
 
 void GelView::drawMicrotubes() const {

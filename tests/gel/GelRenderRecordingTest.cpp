@@ -12,8 +12,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
+using velmor::test::GelRenderAccess;
 using gl::PrimitiveKind;
 
 namespace {
@@ -30,14 +32,14 @@ protected:
     void SetUp() override {
         mRender.setup({100, 80}, 1);
         // Without a context programs are made unchecked: enough to tell passes apart.
-        mRender.mBlur5Prog = gl::GlslProg::create("", "");
-        mRender.mBlur9Prog = gl::GlslProg::create("", "");
-        mRender.mBlur13Prog = gl::GlslProg::create("", "");
-        mRender.mWarpProg = gl::GlslProg::create("", "");
+        GelRenderAccess::blur5(mRender) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur9(mRender) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur13(mRender) = gl::GlslProg::create("", "");
+        GelRenderAccess::warp(mRender) = gl::GlslProg::create("", "");
     }
 
     void renderOne(const Band& band) {
-        mRender.mBands = {band};
+        GelRenderAccess::bands(mRender) = {band};
         mRec.reset();
         mRender.render();
     }
@@ -47,10 +49,10 @@ protected:
         std::vector<int> out;
         for (const gl::DrawRecord& r : mRec.recordsOf(PrimitiveKind::UnitQuad)) {
             const gl::GlslProg* p = r.program;
-            out.push_back(p == mRender.mBlur5Prog.get()    ? 5
-                          : p == mRender.mBlur9Prog.get()  ? 9
-                          : p == mRender.mBlur13Prog.get() ? 13
-                          : p == mRender.mWarpProg.get()   ? 0
+            out.push_back(p == GelRenderAccess::blur5(mRender).get()    ? 5
+                          : p == GelRenderAccess::blur9(mRender).get()  ? 9
+                          : p == GelRenderAccess::blur13(mRender).get() ? 13
+                          : p == GelRenderAccess::warp(mRender).get()   ? 0
                                                            : -1);
         }
         return out;
@@ -73,13 +75,13 @@ protected:
 
 TEST_F(GelRenderRecording, SetupSizesTargetsAndMarksDirty) {
     GelRender r;
-    EXPECT_FALSE(r.mIsDirty);
+    EXPECT_FALSE(r.isDirty());
     r.setup({390, 520}, 2);
-    EXPECT_TRUE(r.mIsDirty);
-    EXPECT_EQ(r.mPixelSize, glm::ivec2(780, 1040));
+    EXPECT_TRUE(r.isDirty());
+    EXPECT_EQ(r.getPixelSize(), glm::ivec2(780, 1040));
     ASSERT_TRUE(r.hasTargets());
-    EXPECT_EQ(r.mCompositeFbo->getSize(), glm::ivec2(780, 1040));
-    EXPECT_EQ(r.mBandScratchFbo->getSize(), glm::ivec2(780, 1040));
+    EXPECT_EQ(r.getComposite()->getSize(), glm::ivec2(780, 1040));
+    EXPECT_EQ(GelRenderAccess::bandScratch(r)->getSize(), glm::ivec2(780, 1040));
 }
 
 TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
@@ -87,17 +89,17 @@ TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
     Band b = plainBand();
     b.mColor = Color(1, 0.5f, 0.25f);
     renderOne(b);
-    EXPECT_FALSE(mRender.mIsDirty);
+    EXPECT_FALSE(mRender.isDirty());
     EXPECT_TRUE(quadPrograms().empty()); // no smile, dent or blur pass
     auto rects = mRec.recordsOf(PrimitiveKind::SolidRect);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].primitive.rect, b.mRect);
     EXPECT_EQ(rects[0].color, ColorA(0.5f, 0.5f, 0.5f, 1));
-    EXPECT_EQ(rects[0].framebuffer, mRender.mBandFbo.get());
+    EXPECT_EQ(rects[0].framebuffer, GelRenderAccess::bandTarget(mRender).get());
     auto adds = mRec.recordsOf(PrimitiveKind::Texture);
     ASSERT_EQ(adds.size(), 1u);
-    EXPECT_EQ(adds[0].framebuffer, mRender.mCompositeFbo.get());
-    EXPECT_EQ(adds[0].primitive.texture, mRender.mBandFbo->getColorTexture());
+    EXPECT_EQ(adds[0].framebuffer, mRender.getComposite().get());
+    EXPECT_EQ(adds[0].primitive.texture, GelRenderAccess::bandTarget(mRender)->getColorTexture());
     EXPECT_EQ(adds[0].primitive.rect, Rectf(0, 0, 100, 80));
     EXPECT_EQ(adds[0].color, ColorA(1, 0.5f, 0.25f, 1));
     EXPECT_EQ(adds[0].blend, (gl::BlendState{true, gl::BlendFactor::SrcAlpha, gl::BlendFactor::One}));
@@ -112,9 +114,9 @@ TEST_F(GelRenderRecording, PlainBandIsCoreAndCompositeAddOnly) {
     EXPECT_FALSE(clears[0].scissor.enabled);
     const gl::ScissorState guard{true, {18, 32}, {34, 10}};
     EXPECT_EQ(clears[1].scissor, guard);
-    EXPECT_EQ(clears[1].framebuffer, mRender.mBandFbo.get());
+    EXPECT_EQ(clears[1].framebuffer, GelRenderAccess::bandTarget(mRender).get());
     EXPECT_EQ(clears[2].scissor, guard);
-    EXPECT_EQ(clears[2].framebuffer, mRender.mBandScratchFbo.get());
+    EXPECT_EQ(clears[2].framebuffer, GelRenderAccess::bandScratch(mRender).get());
     const gl::ScissorState region{true, {19, 33}, {32, 8}};
     EXPECT_EQ(rects[0].scissor, region);
     EXPECT_EQ(adds[0].scissor, region);
@@ -129,7 +131,7 @@ TEST_F(GelRenderRecording, WholeTargetWhenSwitchedOffOrFilling) {
     EXPECT_EQ(clearColors().size(), 2u); // no guard to clear in the scratch target
     // A warning fill covers the whole target, so its band's passes do too.
     mRender.mLimitBandRegions = true;
-    mRender.mBlur5Prog = nullptr;
+    GelRenderAccess::blur5(mRender) = nullptr;
     renderOne(b);
     for (const gl::DrawRecord& r : mRec.records())
         EXPECT_FALSE(r.scissor.enabled);
@@ -174,19 +176,19 @@ TEST_F(GelRenderRecording, BlurScheduleAndScale) {
     // Passes alternate between the two band targets and end in the image reference.
     auto quads = mRec.recordsOf(PrimitiveKind::UnitQuad);
     EXPECT_NE(quads[0].framebuffer, quads[1].framebuffer);
-    EXPECT_EQ(quads[1].framebuffer, mRender.mBandFbo.get());
+    EXPECT_EQ(quads[1].framebuffer, GelRenderAccess::bandTarget(mRender).get());
 }
 
 TEST_F(GelRenderRecording, MissingProgramsFallBack) {
     Band b = plainBand();
     b.mBlur = 3;
     b.mSmileHeight = 1;
-    mRender.mBlur9Prog = nullptr;
+    GelRenderAccess::blur9(mRender) = nullptr;
     renderOne(b);
     EXPECT_EQ(quadPrograms(), (std::vector<int>{0, 5, 5, 5, 5, 5, 5}));
 
-    mRender.mBlur5Prog = nullptr;
-    mRender.mWarpProg = nullptr;
+    GelRenderAccess::blur5(mRender) = nullptr;
+    GelRenderAccess::warp(mRender) = nullptr;
     b.mBlur = 0; // the yellow fill happens whatever the radius
     renderOne(b);
     EXPECT_TRUE(quadPrograms().empty());
@@ -196,7 +198,7 @@ TEST_F(GelRenderRecording, MissingProgramsFallBack) {
     EXPECT_EQ(clears[3], ColorA(1, 1, 0, 1)); // blur pass
     // The fill is what reaches the composite.
     auto adds = mRec.recordsOf(PrimitiveKind::Texture);
-    EXPECT_EQ(adds[0].primitive.texture, mRender.mBandFbo->getColorTexture());
+    EXPECT_EQ(adds[0].primitive.texture, GelRenderAccess::bandTarget(mRender)->getColorTexture());
 }
 
 TEST_F(GelRenderRecording, FlamesFromTheBandSeed) {
@@ -255,17 +257,17 @@ TEST_F(GelRenderRecording, PlainWaterDimsAndOvercooks) {
     b.mBrightness = 0.8f;
     renderOne(b);
     EXPECT_EQ(quadPrograms().size(), 0u);
-    mRender.mGlobalWarp.mH2ODistort = true;
+    GelRenderAccess::globalWarp(mRender).mH2ODistort = true;
     renderOne(b);
     EXPECT_EQ(mRec.recordsOf(PrimitiveKind::SolidRect)[0].color, ColorA(0.4f, 0.4f, 0.4f, 1));
     EXPECT_EQ(quadPrograms(), std::vector<int>{0});
     // With no bands a plain-water composite is still overcooked.
-    mRender.mBands.clear();
+    GelRenderAccess::bands(mRender).clear();
     mRec.reset();
     mRender.render();
     EXPECT_EQ(quadPrograms(), std::vector<int>{0});
     // Amount 0 from the tuning: no pass.
-    mRender.mTuning.mH2ODistortOvercook = 0;
+    GelRenderAccess::tuning(mRender).mH2ODistortOvercook = 0;
     mRec.reset();
     mRender.render();
     EXPECT_TRUE(quadPrograms().empty());
@@ -281,7 +283,7 @@ TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
     Band b = plainBand();
     b.mRect = Rectf(60, 50, 90, 55);
     b.mSmearBelow = 6, b.mSmearBelowBrightness = {0.6f, 0.1f};
-    mRender.mBands = {a, b};
+    GelRenderAccess::bands(mRender) = {a, b};
     mRender.mPipeline = GelRender::Pipeline::PerBand;
     mRec.reset();
     mRender.render();
@@ -310,23 +312,23 @@ TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
     }
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(mRec.count(PrimitiveKind::SolidRect), 0u);
-    EXPECT_EQ(meshes[0].framebuffer, mRender.mBandFbo.get());
+    EXPECT_EQ(meshes[0].framebuffer, GelRenderAccess::bandTarget(mRender).get());
     EXPECT_FALSE(meshes[0].scissor.enabled);
     EXPECT_EQ(meshes[0].mesh->getPositions(), corners);
     EXPECT_EQ(mRec.count(PrimitiveKind::Texture), 2u); // each band added under its own region
 }
 
 TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
-    auto t400 = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
-    auto again = mRender.get1dTex(makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    auto t400 = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    auto again = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
     EXPECT_EQ(t400, again);
-    auto t800 = mRender.get1dTex(makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); }));
+    auto t800 = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); }));
     EXPECT_NE(t800, t400);
     EXPECT_EQ(t800->getWidth(), 800);
-    EXPECT_EQ(mRender.get1dTex(makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); })), t800);
-    auto a = mRender.get2dTex(makeWarpByFracPos({10, 20}, overcookDisplacement));
-    EXPECT_EQ(mRender.get2dTex(makeWarpByFracPos({10, 20}, overcookDisplacement)), a);
-    EXPECT_NE(mRender.get2dTex(makeWarpByFracPos({10, 21}, overcookDisplacement)), a);
+    EXPECT_EQ(GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({800, 1}, [](glm::vec2) { return glm::vec2(0); })), t800);
+    auto a = GelRenderAccess::warpTexture2d(mRender, makeWarpByFracPos({10, 20}, overcookDisplacement));
+    EXPECT_EQ(GelRenderAccess::warpTexture2d(mRender, makeWarpByFracPos({10, 20}, overcookDisplacement)), a);
+    EXPECT_NE(GelRenderAccess::warpTexture2d(mRender, makeWarpByFracPos({10, 21}, overcookDisplacement)), a);
 }
 
 TEST_F(GelRenderRecording, StatePutBackAfterRender) {
@@ -345,7 +347,7 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         Band b = plainBand();
         b.mBlur = 4;
         b.mSmileHeight = 1;
-        mRender.mGlobalWarp.mH2ODistort = true;
+        GelRenderAccess::globalWarp(mRender).mH2ODistort = true;
         renderOne(b);
         const gl::DrawState& after = gl::state();
         EXPECT_EQ(after.color, before.color);
@@ -361,9 +363,9 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         const std::vector<gl::DrawRecord>& records = mRec.records();
         ASSERT_GE(records.size(), 3u);
         for (const gl::DrawRecord& r : records) {
-            const bool atlas = mRender.mAtlasFbo && (r.framebuffer == mRender.mAtlasFbo.get() ||
-                                                     r.framebuffer == mRender.mAtlasScratchFbo.get());
-            EXPECT_EQ(r.viewport.size, atlas ? mRender.mAtlasFbo->getSize() : glm::ivec2(100, 80));
+            const bool atlas = GelRenderAccess::atlas(mRender) && (r.framebuffer == GelRenderAccess::atlas(mRender).get() ||
+                                                     r.framebuffer == GelRenderAccess::atlasScratch(mRender).get());
+            EXPECT_EQ(r.viewport.size, atlas ? GelRenderAccess::atlas(mRender)->getSize() : glm::ivec2(100, 80));
         }
         EXPECT_FALSE(records.front().scissor.enabled);
         EXPECT_FALSE(records.back().scissor.enabled);
@@ -373,14 +375,14 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
             // run blur passes over the bands' parts of the target, without a scissor.
             if (pipeline == GelRender::Pipeline::Batched && records[i].kind() == PrimitiveKind::Mesh)
                 continue;
-            const bool atlas = records[i].framebuffer == mRender.mAtlasFbo.get() ||
-                               records[i].framebuffer == mRender.mAtlasScratchFbo.get();
+            const bool atlas = records[i].framebuffer == GelRenderAccess::atlas(mRender).get() ||
+                               records[i].framebuffer == GelRenderAccess::atlasScratch(mRender).get();
             if (atlas) {
                 // The first blur pass into the atlas is scissored to the band's place there.
                 if (records[i].primitive.points.empty()) {
                     EXPECT_TRUE(s.enabled);
-                    EXPECT_LE(s.lowerLeft.x + s.size.x, mRender.mAtlasFbo->getWidth());
-                    EXPECT_LE(s.lowerLeft.y + s.size.y, mRender.mAtlasFbo->getHeight());
+                    EXPECT_LE(s.lowerLeft.x + s.size.x, GelRenderAccess::atlas(mRender)->getWidth());
+                    EXPECT_LE(s.lowerLeft.y + s.size.y, GelRenderAccess::atlas(mRender)->getHeight());
                 }
                 continue;
             }
@@ -407,22 +409,22 @@ TEST_F(GelRenderRecording, EmptySizeIsReportedAndRenderDoesNothing) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("GelRender: cannot make render targets"),
               std::string::npos);
     EXPECT_FALSE(r.hasTargets());
-    r.mBands = {plainBand()};
+    GelRenderAccess::bands(r) = {plainBand()};
     mRec.reset();
     r.render();
-    EXPECT_FALSE(r.mIsDirty);
+    EXPECT_FALSE(r.isDirty());
     EXPECT_TRUE(mRec.records().empty());
 }
 
 TEST_F(GelRenderRecording, TuningCallbackMarksDirtyEvenForAnEmptyFile) {
-    mRender.mIsDirty = false;
+    GelRenderAccess::setDirty(mRender, false);
     mRender.applyTuning(JsonTree::parse("{}"));
-    EXPECT_TRUE(mRender.mIsDirty);
-    EXPECT_EQ(mRender.kTuning.mOvercookScaleX, 20);
-    mRender.mIsDirty = false;
+    EXPECT_TRUE(mRender.isDirty());
+    EXPECT_EQ(mRender.getTuning().mOvercookScaleX, 20);
+    GelRenderAccess::setDirty(mRender, false);
     EXPECT_THROW(mRender.applyTuning(JsonTree::parse(R"({"H2ODistort": {"Faint": "dim"}})")),
                  ExcNonConvertible);
-    EXPECT_FALSE(mRender.mIsDirty);
+    EXPECT_FALSE(mRender.isDirty());
 }
 
 TEST_F(GelRenderRecording, AtlasBandsLeaveTheBandTargetsWithTheirFirstBlurPass) {
@@ -433,17 +435,17 @@ TEST_F(GelRenderRecording, AtlasBandsLeaveTheBandTargetsWithTheirFirstBlurPass) 
     Band b = plainBand();
     b.mRect = Rectf(22, 62, 52, 68);
     b.mBlur = 3;
-    mRender.mBands = {a, b};
+    GelRenderAccess::bands(mRender) = {a, b};
     mRec.reset();
     mRender.render();
-    ASSERT_TRUE(mRender.mAtlasFbo);
-    const gl::Fbo* atlas = mRender.mAtlasFbo.get();
-    const gl::Fbo* scratch = mRender.mAtlasScratchFbo.get();
+    ASSERT_TRUE(GelRenderAccess::atlas(mRender));
+    const gl::Fbo* atlas = GelRenderAccess::atlas(mRender).get();
+    const gl::Fbo* scratch = GelRenderAccess::atlasScratch(mRender).get();
     EXPECT_EQ(mRender.getSchedule().mAtlasBands, 2);
     EXPECT_EQ(mRender.getSchedule().mLayers, 1);
     std::vector<const gl::Fbo*> blurTargets;
     for (const gl::DrawRecord& r : mRec.recordsOf(PrimitiveKind::UnitQuad))
-        if (r.program != mRender.mWarpProg.get())
+        if (r.program != GelRenderAccess::warp(mRender).get())
             blurTargets.push_back(r.framebuffer);
     // Band a: 13, 13 | 13, 13 | 5, 5; band b: 13, 13. The first pass of each writes the atlas
     // (one draw per band); later passes alternate, one draw for both, and end in the scratch.
@@ -452,8 +454,8 @@ TEST_F(GelRenderRecording, AtlasBandsLeaveTheBandTargetsWithTheirFirstBlurPass) 
     const auto added = mRec.recordsOf(PrimitiveKind::Texture);
     ASSERT_EQ(added.size(), 2u);
     for (const gl::DrawRecord& r : added) {
-        EXPECT_EQ(r.primitive.texture, mRender.mAtlasScratchFbo->getColorTexture());
-        EXPECT_EQ(r.framebuffer, mRender.mCompositeFbo.get());
+        EXPECT_EQ(r.primitive.texture, GelRenderAccess::atlasScratch(mRender)->getColorTexture());
+        EXPECT_EQ(r.framebuffer, mRender.getComposite().get());
         EXPECT_TRUE(r.scissor.enabled);
     }
     // Without rows to spare the same bands go through the layers, in two.

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor {
 namespace {
@@ -209,14 +212,14 @@ TEST_F(GelSettingsViewTest, LanesAreWholeCountsAndTwentyRecomputesEveryLane) {
     EXPECT_EQ(lanes.mSlider.mMappedValueToString(lanes.mSlider.getMappedValue()), "20");
 
     // Every lane has its band, and the next drawn frame hands them all to the renderer.
-    mView->mGelRender->mBands.clear();
+    GelRenderAccess::bands(*mView->mGelRender).clear();
     lanes.mSlider.pushValueToSetter();
     std::set<int> lanesWithBands;
     for (const Band& b : mGel->mBands)
         lanesWithBands.insert(b.mLane);
     EXPECT_EQ(lanesWithBands.size(), 20u);
     mView->updateGelImage();
-    EXPECT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
+    EXPECT_EQ(mView->mGelRender->getBands().size(), mGel->mBands.size());
 }
 
 TEST_F(GelSettingsViewTest, VoltageSnapsToItsNotchesAndStepsInWholeVolts) {
@@ -300,7 +303,7 @@ TEST_F(GelSettingsViewTest, AGelOpenedWhileOpenIsTheOneEdited) {
     EXPECT_EQ(other->mBuffer, kBufferPresets[kBufferPresetH2O]);
     EXPECT_EQ(old->mBuffer, kBufferPresets[kBufferPresetTBE]);
     mView->updateGelImage();
-    EXPECT_TRUE(mView->mGelRender->mGlobalWarp.mH2ODistort);
+    EXPECT_TRUE(mView->mGelRender->getGlobalWarp().mH2ODistort);
 }
 
 TEST_F(GelSettingsViewTest, DrawsBraceSeparatorAndHeading) {

@@ -2,6 +2,7 @@
 
 #include "gel/GelRender.h"
 #include "gel/PlainBands.h"
+#include "tests/gel/GelRenderAccess.h"
 #include "platform/gfx/Texture.h"
 #include "ui/Layout.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 using gl::PrimitiveKind;
 using test::dnaSample;
+using test::GelRenderAccess;
 
 class GelViewDraw : public test::GelViewFixture {
 protected:
@@ -205,12 +207,12 @@ TEST_F(GelViewDraw, RendererImageReplacesThePlainBands) {
     mView->setSample(0, dnaSample({1000}));
     mView->enableGelRender(true);
     ASSERT_TRUE(mView->mGelRender);
-    ASSERT_TRUE(mView->mGelRender->mCompositeFbo);
+    ASSERT_TRUE(mView->mGelRender->getComposite());
     drawView();
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Mesh), 0u);
     const auto textures = mRecorder.recordsOf(PrimitiveKind::Texture);
     ASSERT_EQ(textures.size(), 2u); // the tube icon, then the gel image
-    EXPECT_EQ(textures[1].primitive.texture, mView->mGelRender->mCompositeFbo->getColorTexture());
+    EXPECT_EQ(textures[1].primitive.texture, mView->mGelRender->getComposite()->getColorTexture());
     EXPECT_EQ(textures[1].primitive.rect, Rectf(0, 0, 390, 520));
     EXPECT_TRUE(sameColor(textures[1].color, ColorA(1, 1, 1, 1)));
     EXPECT_TRUE(textures[1].scissor.enabled);
@@ -219,7 +221,7 @@ TEST_F(GelViewDraw, RendererImageReplacesThePlainBands) {
 TEST_F(GelViewDraw, RendererImageAtTwiceTheDensityFillsTheGelInPoints) {
     mView->enableGelRender(true);
     mView->mGelRender->setup({390, 520}, 2.f);
-    ASSERT_EQ(mView->mGelRender->mCompositeFbo->getSize(), glm::ivec2(780, 1040));
+    ASSERT_EQ(mView->mGelRender->getComposite()->getSize(), glm::ivec2(780, 1040));
     drawView();
     const auto textures = mRecorder.recordsOf(PrimitiveKind::Texture);
     ASSERT_EQ(textures.size(), 1u);
@@ -229,7 +231,7 @@ TEST_F(GelViewDraw, RendererImageAtTwiceTheDensityFillsTheGelInPoints) {
 TEST_F(GelViewDraw, RendererWithoutATargetShowsNoBands) {
     mView->setSample(0, dnaSample({1000}));
     mView->enableGelRender(true);
-    mView->mGelRender->mCompositeFbo = nullptr;
+    GelRenderAccess::composite(*mView->mGelRender) = nullptr;
     drawView();
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Mesh), 0u);
     EXPECT_EQ(mRecorder.count(PrimitiveKind::Texture), 1u);     // the tube icon only

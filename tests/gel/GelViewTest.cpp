@@ -6,6 +6,9 @@
 #include "platform/gfx/Texture.h"
 #include "ui/ButtonView.h"
 #include "ui/Layout.h"
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor {
 namespace {
@@ -372,12 +375,12 @@ bool sameBands(const std::vector<Band>& a, const std::vector<Band>& b) {
 
 TEST_F(GelViewRender, MadeAtConstructionAndSizedByEachGel) {
     ASSERT_TRUE(mView->mGelRender);
-    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(390, 520));
-    EXPECT_FLOAT_EQ(mView->mGelRender->mScale, 1.f);
+    EXPECT_EQ(mView->mGelRender->getSize(), glm::ivec2(390, 520));
+    EXPECT_FLOAT_EQ(mView->mGelRender->getScale(), 1.f);
     auto other = std::make_shared<Gel>();
     other->setLayout(300, 400, 5, 20);
     mView->setGel(other);
-    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(300, 400));
+    EXPECT_EQ(mView->mGelRender->getSize(), glm::ivec2(300, 400));
 }
 
 TEST_F(GelViewRender, HighDensityRendersAtTheContentScale) {
@@ -386,8 +389,8 @@ TEST_F(GelViewRender, HighDensityRendersAtTheContentScale) {
     mView->setGel(test::defaultGel());
     gConfig.mEnableGelRenderHighDensity = false;
     setWindowContentScaleOverride(0.f);
-    EXPECT_FLOAT_EQ(mView->mGelRender->mScale, 2.f);
-    EXPECT_EQ(mView->mGelRender->mPixelSize, glm::ivec2(780, 1040));
+    EXPECT_FLOAT_EQ(mView->mGelRender->getScale(), 2.f);
+    EXPECT_EQ(mView->mGelRender->getPixelSize(), glm::ivec2(780, 1040));
 }
 
 TEST_F(GelViewRender, EveryRefreshLeavesTheImageStaleForTheNextDraw) {
@@ -396,15 +399,15 @@ TEST_F(GelViewRender, EveryRefreshLeavesTheImageStaleForTheNextDraw) {
     mView->setSample(1, s);
     EXPECT_EQ(mView->mGelRender->getRenderCount(), before); // nothing rendered inside the edit
     mView->draw();
-    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
-    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_TRUE(sameBands(mView->mGelRender->getBands(), mGel->mBands));
+    EXPECT_FALSE(mView->mGelRender->isDirty());
     EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 1);
 
     // A sample in no lane changes no bands but still re-renders them.
-    mView->mGelRender->mBands.clear();
+    GelRenderAccess::bands(*mView->mGelRender).clear();
     mView->sampleDidChange(dnaSample({300}));
     mView->draw();
-    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_TRUE(sameBands(mView->mGelRender->getBands(), mGel->mBands));
     EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 2);
 
     // Many edits before a frame: one render, of the last state.
@@ -414,7 +417,7 @@ TEST_F(GelViewRender, EveryRefreshLeavesTheImageStaleForTheNextDraw) {
     }
     mView->draw();
     mView->draw();
-    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
+    EXPECT_TRUE(sameBands(mView->mGelRender->getBands(), mGel->mBands));
     EXPECT_EQ(mView->mGelRender->getRenderCount(), before + 3);
 }
 
@@ -422,11 +425,11 @@ TEST_F(GelViewRender, GelDidChangeCarriesTheGlobalWarp) {
     mGel->setBuffer(kBufferPresets[kBufferPresetH2O]);
     mView->gelDidChange();
     mView->updateGelImage();
-    EXPECT_TRUE(mView->mGelRender->mGlobalWarp.mH2ODistort);
+    EXPECT_TRUE(mView->mGelRender->getGlobalWarp().mH2ODistort);
     mGel->setBuffer(kBufferPresets[kBufferPresetTBE]);
     mView->gelDidChange();
     mView->updateGelImage();
-    EXPECT_FALSE(mView->mGelRender->mGlobalWarp.mH2ODistort);
+    EXPECT_FALSE(mView->mGelRender->getGlobalWarp().mH2ODistort);
 }
 
 TEST_F(GelViewRender, EnableTwiceKeepsTheRendererOffThenOnRendersAgain) {
@@ -439,10 +442,10 @@ TEST_F(GelViewRender, EnableTwiceKeepsTheRendererOffThenOnRendersAgain) {
     mView->enableGelRender(true);
     ASSERT_TRUE(mView->mGelRender);
     EXPECT_NE(mView->mGelRender, renderer);
-    EXPECT_EQ(mView->mGelRender->mSize, glm::ivec2(390, 520));
+    EXPECT_EQ(mView->mGelRender->getSize(), glm::ivec2(390, 520));
     mView->draw();
-    EXPECT_TRUE(sameBands(mView->mGelRender->mBands, mGel->mBands));
-    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_TRUE(sameBands(mView->mGelRender->getBands(), mGel->mBands));
+    EXPECT_FALSE(mView->mGelRender->isDirty());
 }
 
 TEST_F(GelViewRender, DrawRendersOnlyWhenStaleOrDirty) {
@@ -455,11 +458,11 @@ TEST_F(GelViewRender, DrawRendersOnlyWhenStaleOrDirty) {
     mView->updateGelImage();
     EXPECT_TRUE(mRecorder.records().empty());
     // A reloaded shader or tuning file only marks the renderer dirty.
-    mView->mGelRender->mIsDirty = true;
+    GelRenderAccess::setDirty(*mView->mGelRender, true);
     mView->tick(0.1f);
     EXPECT_EQ(mView->mGelRender->getRenderCount(), rendered);
     mView->updateGelImage();
-    EXPECT_FALSE(mView->mGelRender->mIsDirty);
+    EXPECT_FALSE(mView->mGelRender->isDirty());
     EXPECT_EQ(mView->mGelRender->getRenderCount(), rendered + 1);
     // The composite was cleared and the band added into it.
     EXPECT_EQ(mRecorder.count(gl::PrimitiveKind::Texture), 1u);

@@ -7,6 +7,9 @@
 #include "sample/SampleView.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/SliderView.h"
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor {
 namespace {
@@ -79,7 +82,7 @@ TEST_F(SampleSettingsPanelTest, OrangeGChangesTheBandsAtOnce) {
     EXPECT_GT(countLaneBands(), 0);
     // The renderer receives them at the next drawn frame.
     mView->updateGelImage();
-    EXPECT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
+    EXPECT_EQ(mView->mGelRender->getBands().size(), mGel->mBands.size());
 }
 
 TEST_F(SampleSettingsPanelTest, SelectingAFragmentOrTheGelPanelClosesIt) {

@@ -18,6 +18,9 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor {
 namespace {
@@ -119,9 +122,9 @@ TEST_F(Timeline, MovingItToZeroPutsEveryBandOnItsWell) {
     // The next draw hands the rewound bands to the renderer.
     ASSERT_NE(mView->mGelRender, nullptr);
     mView->updateGelImage();
-    ASSERT_EQ(mView->mGelRender->mBands.size(), mGel->mBands.size());
+    ASSERT_EQ(mView->mGelRender->getBands().size(), mGel->mBands.size());
     for (size_t i = 0; i < mGel->mBands.size(); ++i)
-        EXPECT_EQ(mView->mGelRender->mBands[i].mRect, mGel->mBands[i].mRect) << i;
+        EXPECT_EQ(mView->mGelRender->getBands()[i].mRect, mGel->mBands[i].mRect) << i;
 
     // At the end the bands stand where a gel run to its end has them.
     s.setNormalizedValue(1);

@@ -9,6 +9,9 @@
 #include "ui/ButtonView.h"
 #include "ui/CheckboxView.h"
 #include "ui/Layout.h"
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor::test {
 namespace {
@@ -180,8 +183,8 @@ TEST_F(SettingsPopUp, RenderAndLoupeSwitchTheGelViewAndKeepThePopUpOpen) {
     // Made at once and rendered with the next frame: it holds the gel's bands and nothing waits.
     mHarness->runFrames(1);
     ASSERT_TRUE(mApp->mGelView->mGelRender);
-    EXPECT_EQ(mApp->mGelView->mGelRender->mBands.size(), mApp->mGelView->mGel->mBands.size());
-    EXPECT_FALSE(mApp->mGelView->mGelRender->mIsDirty);
+    EXPECT_EQ(mApp->mGelView->mGelRender->getBands().size(), mApp->mGelView->mGel->mBands.size());
+    EXPECT_FALSE(mApp->mGelView->mGelRender->isDirty());
 
     bool loupeBefore = mApp->mGelView->mLoupeOnHover;
     click(boxOf(*loupe));

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor::test {
 namespace {
@@ -141,7 +144,7 @@ TEST_F(AppFixture, AChangedGelSimFileRefreshesTheGelViewEvenWithEveryLaneEmpty) 
     ASSERT_TRUE(view.mGel->mBands.empty());
     ASSERT_TRUE(view.mGelRender);
     // Bands the renderer holds only until the gel view next hands it the gel's.
-    view.mGelRender->mBands.resize(1);
+    GelRenderAccess::bands(*view.mGelRender).resize(1);
 
     fs::path file = tuningPath("gel-sim.json");
     std::ofstream(file.string()) << R"({ "DeltaY" : { "CurveBase" : 0.1 } })";
@@ -151,7 +154,7 @@ TEST_F(AppFixture, AChangedGelSimFileRefreshesTheGelViewEvenWithEveryLaneEmpty) 
     mHarness->runFrames(1);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(GelSim::kTuning.mDeltaYCurveBase, 0.1f);
-    EXPECT_TRUE(view.mGelRender->mBands.empty());
+    EXPECT_TRUE(view.mGelRender->getBands().empty());
 }
 
 TEST_F(AppFixture, ABrokenGelSimFileKeepsTheBandsAndIsReported) {

@@ -11,6 +11,7 @@
 #include "tests/model/FragmentTestUtil.h"
 
 #include <functional>
+#include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -87,9 +88,9 @@ class GelRenderBatch : public GlSuite {
 protected:
     Surface8u renderWith(GelRender& r, GelRender::Pipeline pipeline) {
         r.mPipeline = pipeline;
-        r.mIsDirty = true;
+        GelRenderAccess::setDirty(r, true);
         r.render();
-        return readTarget(r.mCompositeFbo);
+        return readTarget(r.getComposite());
     }
 
     // The largest channel difference between the two schedules; the per-band image is kept.
@@ -121,17 +122,16 @@ TEST_F(GelRenderBatch, MissingProgramsFallBackAsPerBand) {
     std::unique_ptr<GelRender> r = makeRenderer({390, 520});
     std::shared_ptr<Gel> gel = kCases[5].make();
     r->setInput(gel->mBands, gel->getRenderGlobalWarp());
-    const gl::GlslProgRef warp = r->mWarpProg, blur9 = r->mBlur9Prog, blur5 = r->mBlur5Prog;
     struct Missing {
         const char* name;
-        gl::GlslProgRef GelRender::*member;
+        gl::GlslProgRef& (*program)(GelRender&);
     };
-    for (const Missing& m : {Missing{"warp", &GelRender::mWarpProg}, Missing{"blur9", &GelRender::mBlur9Prog},
-                             Missing{"blur5", &GelRender::mBlur5Prog}}) {
-        const gl::GlslProgRef kept = (*r).*m.member;
-        (*r).*m.member = nullptr;
+    for (const Missing& m : {Missing{"warp", &GelRenderAccess::warp}, Missing{"blur9", &GelRenderAccess::blur9},
+                             Missing{"blur5", &GelRenderAccess::blur5}}) {
+        const gl::GlslProgRef kept = m.program(*r);
+        m.program(*r) = nullptr;
         EXPECT_LE(batchedAgainstPerBand(*r), 1) << "without " << m.name;
-        (*r).*m.member = kept;
+        m.program(*r) = kept;
     }
 }
 

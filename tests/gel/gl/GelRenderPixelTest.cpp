@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <random>
+#include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -44,9 +45,9 @@ protected:
     void SetUp() override { mRender = makeRenderer(kGel); }
 
     Surface8u renderBands(std::vector<Band> bands) {
-        mRender->mBands = std::move(bands);
+        GelRenderAccess::bands(*mRender) = std::move(bands);
         mRender->render();
-        return readTarget(mRender->mCompositeFbo);
+        return readTarget(mRender->getComposite());
     }
 
     std::unique_ptr<GelRender> mRender;
@@ -55,11 +56,11 @@ protected:
 } // namespace
 
 TEST_F(GelRenderPixels, ShippedProgramsBuild) {
-    EXPECT_TRUE(mRender->mBlur5Prog);
-    EXPECT_TRUE(mRender->mBlur9Prog);
-    EXPECT_TRUE(mRender->mBlur13Prog);
-    EXPECT_TRUE(mRender->mWarpProg);
-    EXPECT_EQ(mRender->mCompositeFbo->getSize(), kGel);
+    EXPECT_TRUE(GelRenderAccess::blur5(*mRender));
+    EXPECT_TRUE(GelRenderAccess::blur9(*mRender));
+    EXPECT_TRUE(GelRenderAccess::blur13(*mRender));
+    EXPECT_TRUE(GelRenderAccess::warp(*mRender));
+    EXPECT_EQ(mRender->getComposite()->getSize(), kGel);
 }
 
 TEST_F(GelRenderPixels, SolidBandIsColourTimesBrightnessUpright) {
@@ -118,18 +119,18 @@ TEST_F(GelRenderPixels, SmearsAreLinearGradients) {
 
 TEST_F(GelRenderPixels, MissingProgramsFillWarningColours) {
     Band b = band(Rectf(40, 60, 100, 70), 1, Color(0.5f, 1, 1));
-    mRender->mBlur5Prog = nullptr;
+    GelRenderAccess::blur5(*mRender) = nullptr;
     Surface8u img = renderBands({b});
     expectColor(pixelAt(img, 3, 3), ColorA(0.5f, 1, 0));
     expectColor(pixelAt(img, 70, 65), ColorA(0.5f, 1, 0));
 
     loadFiles(*mRender, shippedAssets());
-    mRender->mWarpProg = nullptr;
+    GelRenderAccess::warp(*mRender) = nullptr;
     b.mSmileHeight = 3;
     b.mSmileExp = 4;
     img = renderBands({b});
     expectColor(pixelAt(img, 190, 150), ColorA(0, 1, 1));
-    mRender->mGlobalWarp.mH2ODistort = true;
+    GelRenderAccess::globalWarp(*mRender).mH2ODistort = true;
     img = renderBands({});
     expectColor(pixelAt(img, 100, 80), ColorA(0, 1, 1));
 }
@@ -138,7 +139,7 @@ TEST_F(GelRenderPixels, BlurSevenMatchesTheFiveTapFallback) {
     Band b = band(Rectf(40, 60, 100, 70), 1);
     b.mBlur = 7;
     Surface8u wide = renderBands({b});
-    mRender->mBlur13Prog = nullptr;
+    GelRenderAccess::blur13(*mRender) = nullptr;
     Surface8u narrow = renderBands({b});
     EXPECT_LE(maxChannelDifference(wide, narrow), 2);
     // And the blur did spread the band.
@@ -204,21 +205,21 @@ TEST_F(GelRenderPixels, WellDamageDentsRepeat) {
 
 TEST_F(GelRenderPixels, WaterDistortsOnlyInPlainWater) {
     Band b = band(Rectf(40, 60, 100, 70), 1);
-    mRender->mTuning.mH2ODistortFaint = 1; // isolate the distortion from the dimming
+    GelRenderAccess::tuning(*mRender).mH2ODistortFaint = 1; // isolate the distortion from the dimming
     Surface8u plain = renderBands({b});
-    mRender->mGlobalWarp.mH2ODistort = true;
+    GelRenderAccess::globalWarp(*mRender).mH2ODistort = true;
     Surface8u water = renderBands({b});
     EXPECT_GT(maxChannelDifference(plain, water), 200);
-    mRender->mTuning.mH2ODistortOvercook = 0;
+    GelRenderAccess::tuning(*mRender).mH2ODistortOvercook = 0;
     EXPECT_EQ(maxChannelDifference(plain, renderBands({b})), 0);
     // The default faint factor halves every grey level.
-    mRender->mTuning.mH2ODistortFaint = 0.5f;
+    GelRenderAccess::tuning(*mRender).mH2ODistortFaint = 0.5f;
     expectColor(pixelAt(renderBands({b}), 70, 65), ColorA(0.5f, 0.5f, 0.5f), 1.f / 255 + 0.002f);
 }
 
 TEST_F(GelRenderPixels, ContentScaleTwoDoublesThePixels) {
     mRender = makeRenderer(kGel, 2);
-    EXPECT_EQ(mRender->mCompositeFbo->getSize(), kGel * 2);
+    EXPECT_EQ(mRender->getComposite()->getSize(), kGel * 2);
     Surface8u img = renderBands({band(Rectf(40, 20, 100, 30), 1)});
     expectColor(pixelAt(img, 80, 40), ColorA(1, 1, 1));
     expectColor(pixelAt(img, 199, 59), ColorA(1, 1, 1));
@@ -232,10 +233,10 @@ TEST_F(GelRenderPixels, TargetThatCannotBeMadeIsReported) {
     r.setup({1 << 20, 4}, 1);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("GelRender: cannot make render targets of 1048576 x 4 pixels"), std::string::npos);
-    EXPECT_FALSE(r.mCompositeFbo);
-    r.mBands = {band(Rectf(1, 1, 2, 2), 1)};
+    EXPECT_FALSE(r.getComposite());
+    GelRenderAccess::bands(r) = {band(Rectf(1, 1, 2, 2), 1)};
     r.render();
-    EXPECT_FALSE(r.mIsDirty);
+    EXPECT_FALSE(r.isDirty());
 }
 
 TEST_F(GelRenderPixels, GlStateRestoredAfterRender) {
@@ -245,7 +246,7 @@ TEST_F(GelRenderPixels, GlStateRestoredAfterRender) {
     gl::ScopedViewport vp({3, 5}, {40, 30});
     gl::ScopedScissor sc({1, 2}, {20, 10});
     gl::ScopedBlend blend(gl::BlendFactor::One, gl::BlendFactor::Zero);
-    gl::ScopedGlslProg prog(mRender->mBlur9Prog);
+    gl::ScopedGlslProg prog(GelRenderAccess::blur9(*mRender));
     gl::ScopedTextureBind t0(tex, 0);
     auto query = [] {
         std::vector<GLint> v(16);
@@ -266,8 +267,8 @@ TEST_F(GelRenderPixels, GlStateRestoredAfterRender) {
     b.mBlur = 4;
     b.mSmileHeight = 2;
     b.mWellDamage = 0.5f;
-    mRender->mGlobalWarp.mH2ODistort = true;
-    mRender->mBands = {b};
+    GelRenderAccess::globalWarp(*mRender).mH2ODistort = true;
+    GelRenderAccess::bands(*mRender) = {b};
     mRender->render();
     EXPECT_EQ(query(), before);
 }

@@ -6,6 +6,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
+#include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -67,14 +68,14 @@ protected:
     // The largest channel difference between the image with limited passes and without.
     int limitedAgainstWhole(glm::ivec2 size, float scale, const std::vector<Band>& bands, bool water) {
         std::unique_ptr<GelRender> r = makeRenderer(size, scale);
-        r->mBands = bands;
-        r->mGlobalWarp.mH2ODistort = water;
+        GelRenderAccess::bands(*r) = bands;
+        GelRenderAccess::globalWarp(*r).mH2ODistort = water;
         r->mLimitBandRegions = false;
         r->render();
-        mWhole = readTarget(r->mCompositeFbo);
+        mWhole = readTarget(r->getComposite());
         r->mLimitBandRegions = true;
         r->render();
-        mLimited = readTarget(r->mCompositeFbo);
+        mLimited = readTarget(r->getComposite());
         return maxChannelDifference(mWhole, mLimited);
     }
 

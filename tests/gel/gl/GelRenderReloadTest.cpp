@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <map>
+#include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -49,9 +50,9 @@ protected:
         b.mRect = Rectf(20, 40, 80, 50);
         b.mSmileHeight = 4;
         b.mSmileExp = 4;
-        r.mBands = {b};
+        GelRenderAccess::bands(r) = {b};
         r.render();
-        return readTarget(r.mCompositeFbo);
+        return readTarget(r.getComposite());
     }
 
     TempDir mTemp;
@@ -72,18 +73,18 @@ TEST_F(GelRenderReload, BrokenShaderGivesNullAndRecoversWhenMended) {
     auto r = makeWatched();
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("FileWatch::loadShader: failed to load"), std::string::npos);
-    EXPECT_FALSE(r->mWarpProg);
-    EXPECT_TRUE(r->mBlur5Prog);
+    EXPECT_FALSE(GelRenderAccess::warp(*r));
+    EXPECT_TRUE(GelRenderAccess::blur5(*r));
     Surface8u broken = renderSmile(*r);
     EXPECT_EQ(pixelAt(broken, 5, 95), ColorA(0, 1, 1, 1)); // the smile pass filled cyan
 
     write("shaders/warp.frag", good);
-    r->mIsDirty = false;
+    GelRenderAccess::setDirty(*r, false);
     ::testing::internal::CaptureStdout();
     mWatch->scanFiles();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(r->mWarpProg);
-    EXPECT_TRUE(r->mIsDirty);
+    EXPECT_TRUE(GelRenderAccess::warp(*r));
+    EXPECT_TRUE(r->isDirty());
     Surface8u mended = renderSmile(*r);
     EXPECT_EQ(pixelAt(mended, 5, 95), ColorA(0, 0, 0, 1));
     EXPECT_EQ(pixelAt(mended, 50, 45), ColorA(1, 1, 1, 1));
@@ -92,41 +93,41 @@ TEST_F(GelRenderReload, BrokenShaderGivesNullAndRecoversWhenMended) {
 TEST_F(GelRenderReload, TuningReloadMarksDirtyAndBadValueDoesNot) {
     ::testing::internal::CaptureStdout();
     auto r = makeWatched();
-    r->mIsDirty = false;
+    GelRenderAccess::setDirty(*r, false);
     write("tuning/gel-render.json", R"({"H2ODistort": {"Faint": 0.25}})");
     mWatch->scanFiles();
-    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.25f);
-    EXPECT_EQ(r->kTuning.mOvercookScaleX, 20);
-    EXPECT_TRUE(r->mIsDirty);
+    EXPECT_EQ(r->getTuning().mH2ODistortFaint, 0.25f);
+    EXPECT_EQ(r->getTuning().mOvercookScaleX, 20);
+    EXPECT_TRUE(r->isDirty());
 
-    r->mIsDirty = false;
+    GelRenderAccess::setDirty(*r, false);
     write("tuning/gel-render.json",
           R"({"Overcook": {"Scale": {"x": 3, "y": "high"}}, "H2ODistort": {"Faint": 1}})");
     mWatch->scanFiles();
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("loadJson, failed to load: "), std::string::npos);
-    EXPECT_EQ(r->kTuning.mOvercookScaleX, 3);
-    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
-    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.25f);
-    EXPECT_FALSE(r->mIsDirty);
+    EXPECT_EQ(r->getTuning().mOvercookScaleX, 3);
+    EXPECT_EQ(r->getTuning().mOvercookScaleY, 30);
+    EXPECT_EQ(r->getTuning().mH2ODistortFaint, 0.25f);
+    EXPECT_FALSE(r->isDirty());
 }
 
 TEST_F(GelRenderReload, SettingUpAgainKeepsProgramsAndTuning) {
     ::testing::internal::CaptureStdout();
     auto r = makeWatched();
-    const gl::GlslProgRef blur5 = r->mBlur5Prog, warp = r->mWarpProg;
-    r->mTuning.mOvercookScaleY = 99;
+    const gl::GlslProgRef blur5 = GelRenderAccess::blur5(*r), warp = GelRenderAccess::warp(*r);
+    GelRenderAccess::tuning(*r).mOvercookScaleY = 99;
     r->setup({60, 50}, 2); // a resize: nothing is read or compiled again
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r->mBlur5Prog, blur5);
-    EXPECT_EQ(r->mWarpProg, warp);
-    EXPECT_EQ(r->kTuning.mOvercookScaleY, 99);
-    EXPECT_EQ(r->mCompositeFbo->getSize(), glm::ivec2(120, 100));
-    EXPECT_TRUE(r->mIsDirty);
+    EXPECT_EQ(GelRenderAccess::blur5(*r), blur5);
+    EXPECT_EQ(GelRenderAccess::warp(*r), warp);
+    EXPECT_EQ(r->getTuning().mOvercookScaleY, 99);
+    EXPECT_EQ(r->getComposite()->getSize(), glm::ivec2(120, 100));
+    EXPECT_TRUE(r->isDirty());
     // A file changed afterwards still reaches the resized renderer.
     write("tuning/gel-render.json", R"({"Overcook": {"Scale": {"y": 12}}})");
     mWatch->scanFiles();
-    EXPECT_EQ(r->kTuning.mOvercookScaleY, 12);
+    EXPECT_EQ(r->getTuning().mOvercookScaleY, 12);
 }
 
 TEST_F(GelRenderReload, GelViewRegistersEachRendererOnce) {
@@ -138,21 +139,21 @@ TEST_F(GelRenderReload, GelViewRegistersEachRendererOnce) {
     view->setRenderFiles(mWatch.get(), mFolder);
     view->setup(gel);
     ASSERT_TRUE(view->mGelRender);
-    const gl::GlslProgRef warp = view->mGelRender->mWarpProg;
+    const gl::GlslProgRef warp = GelRenderAccess::warp(*view->mGelRender);
     EXPECT_TRUE(warp);
     EXPECT_EQ(mWatch->getNumRegistrations(), 6u); // one vertex file, four fragment files, one tuning file
     // Another gel only resizes the renderer.
     auto other = std::make_shared<Gel>();
     other->setLayout(80, 60, 3, 5);
     view->setGel(other);
-    EXPECT_EQ(view->mGelRender->mWarpProg, warp);
-    EXPECT_EQ(view->mGelRender->mSize, glm::ivec2(80, 60));
+    EXPECT_EQ(GelRenderAccess::warp(*view->mGelRender), warp);
+    EXPECT_EQ(view->mGelRender->getSize(), glm::ivec2(80, 60));
     // A renderer switched on again is new and loads its files at once.
     view->enableGelRender(false);
     view->enableGelRender(true);
     ASSERT_TRUE(view->mGelRender);
-    EXPECT_TRUE(view->mGelRender->mWarpProg);
-    EXPECT_NE(view->mGelRender->mWarpProg, warp);
+    EXPECT_TRUE(GelRenderAccess::warp(*view->mGelRender));
+    EXPECT_NE(GelRenderAccess::warp(*view->mGelRender), warp);
     mWatch->scanFiles();
     EXPECT_EQ(mWatch->getNumRegistrations(), 6u);
     ::testing::internal::GetCapturedStdout();
@@ -176,32 +177,32 @@ TEST_F(GelRenderReload, ReleasedRendererIsNeverCalledBack) {
 TEST_F(GelRenderReload, SharedVertexFileRebuildsOnlyThePairRegisteredLast) {
     ::testing::internal::CaptureStdout();
     auto r = makeWatched();
-    const gl::GlslProgRef blur5 = r->mBlur5Prog, blur13 = r->mBlur13Prog, warp = r->mWarpProg;
+    const gl::GlslProgRef blur5 = GelRenderAccess::blur5(*r), blur13 = GelRenderAccess::blur13(*r), warp = GelRenderAccess::warp(*r);
     write("shaders/passthrough.vert", [&] {
         std::ifstream in((mFolder / "shaders" / "passthrough.vert").string());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }());
     mWatch->scanFiles();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r->mBlur5Prog, blur5);
-    EXPECT_EQ(r->mBlur13Prog, blur13);
-    ASSERT_TRUE(r->mWarpProg);
-    EXPECT_NE(r->mWarpProg, warp);
+    EXPECT_EQ(GelRenderAccess::blur5(*r), blur5);
+    EXPECT_EQ(GelRenderAccess::blur13(*r), blur13);
+    ASSERT_TRUE(GelRenderAccess::warp(*r));
+    EXPECT_NE(GelRenderAccess::warp(*r), warp);
 }
 
 TEST_F(GelRenderReload, MissingTuningFileKeepsTheDefaultsUntilItIsCreated) {
     fs::remove(mFolder / "tuning" / "gel-render.json");
     ::testing::internal::CaptureStdout();
     auto r = makeWatched();
-    EXPECT_EQ(r->kTuning.mOvercookScaleX, 20);
-    EXPECT_EQ(r->kTuning.mH2ODistortFaint, 0.5f);
-    r->mIsDirty = false;
+    EXPECT_EQ(r->getTuning().mOvercookScaleX, 20);
+    EXPECT_EQ(r->getTuning().mH2ODistortFaint, 0.5f);
+    GelRenderAccess::setDirty(*r, false);
     mWatch->scanFiles();
-    EXPECT_FALSE(r->mIsDirty);
+    EXPECT_FALSE(r->isDirty());
     write("tuning/gel-render.json", R"({"overcook": {"scale": {"X": 7}}})");
     mWatch->scanFiles();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r->kTuning.mOvercookScaleX, 7); // keys match in any case
-    EXPECT_EQ(r->kTuning.mOvercookScaleY, 30);
-    EXPECT_TRUE(r->mIsDirty);
+    EXPECT_EQ(r->getTuning().mOvercookScaleX, 7); // keys match in any case
+    EXPECT_EQ(r->getTuning().mOvercookScaleY, 30);
+    EXPECT_TRUE(r->isDirty());
 }

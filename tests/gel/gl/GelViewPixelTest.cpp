@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include "tests/gel/GelRenderAccess.h"
+
+using velmor::test::GelRenderAccess;
 
 namespace velmor {
 namespace {
@@ -166,9 +169,9 @@ TEST_F(GelViewPixels, TimelineDragBetweenTwoFramesRendersOnceForTheLastTime) {
     mHarness->runFrames(1);
     EXPECT_EQ(render.getRenderCount(), before + 1);
     // The one render shows the gel as the last move left it.
-    ASSERT_EQ(render.mBands.size(), mApp->mGel->mBands.size());
-    for (size_t i = 0; i < render.mBands.size(); ++i)
-        EXPECT_EQ(render.mBands[i].mRect, mApp->mGel->mBands[i].mRect) << i;
+    ASSERT_EQ(render.getBands().size(), mApp->mGel->mBands.size());
+    for (size_t i = 0; i < render.getBands().size(); ++i)
+        EXPECT_EQ(render.getBands()[i].mRect, mApp->mGel->mBands[i].mRect) << i;
     mHarness->runFrames(2); // frames without edits render nothing
     EXPECT_EQ(render.getRenderCount(), before + 1);
 }
