@@ -172,7 +172,7 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             return false;
         return std::none_of(taken.begin(), taken.end(), [&](const PixelBox& t) { return overlap(t, s); });
     };
-    // A cell of up to three bands, their footprints moved by offsets to meet in f.
+    // A cell of up to perCell bands, their footprints moved by offsets to meet in f.
     auto take = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets, const PixelBox& f,
                     glm::ivec2 shift) {
         taken.push_back(shifted(f, shift));
@@ -183,7 +183,6 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         }
         out.mAtlasSize.y = std::max(out.mAtlasSize.y, f.mMax.y + shift.y);
     };
-    auto takeOne = [&](size_t i, const PixelBox& f, glm::ivec2 shift) { take({i}, {glm::ivec2(0)}, f, shift); };
     // The gel widths a band may sit in: against the atlas's left or right edge if it is lit on
     // the gel's; none if on both (unless the atlas is one gel wide).
     auto columnsOf = [&](const BandRegion& r) {
@@ -196,50 +195,102 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     auto sameColumns = [](const PixelBox& a, const PixelBox& b) {
         return a.mMin.x < b.mMax.x && b.mMin.x < a.mMax.x;
     };
-    // Bands lit on the bottom row first, on the atlas's bottom row; then the others, each cell
-    // as low as it fits; then those lit on the top row, all on the atlas's top row.
-    std::vector<size_t> inside, sideways, atTop;
-    for (size_t i : bands) {
-        if (!blurred(plans[i]))
-            continue;
+    // Up to perCell bands share a cell, those with the most blur passes and then the widest
+    // reach together, so that the bands of a cell need about as many passes over about as many
+    // pixels. A cell stands against the edges of the atlas that its first band is lit on (on
+    // the gel's); the others are lit on none but those.
+    struct Group {
+        std::vector<size_t> mMembers;
+        std::vector<glm::ivec2> mOffsets; // each member's footprint moved by this lies in mFootprint
+        PixelBox mFootprint;
+    };
+    // The edges a band is lit on: left, below, right, above.
+    constexpr int kLeft = 1, kBelow = 2, kRight = 4, kAbove = 8;
+    auto edgesOf = [&](size_t i) {
         const BandRegion& r = *plans[i].mRegion;
-        if (r.mClippedAbove && r.mClippedBelow) {
-            out.mLayered.push_back(i);
-        } else if (r.mClippedAbove) {
-            atTop.push_back(i);
-        } else if (!r.mClippedBelow) {
-            (r.mClippedLeft || r.mClippedRight ? sideways : inside).push_back(i);
-        } else {
-            const PixelBox f = footprint(i);
-            bool placed = false;
-            for (int c : columnsOf(r)) {
-                if (fits(f, {c * pixelSize.x, 0})) {
-                    takeOne(i, f, {c * pixelSize.x, 0});
-                    placed = true;
-                    break;
-                }
-            }
-            if (!placed)
-                out.mLayered.push_back(i);
-        }
-    }
-    // Bands share cells, those with the most blur passes and then the widest reach first,
-    // so that the bands of a cell need about as many passes over about as many pixels.
+        return (r.mClippedLeft ? kLeft : 0) | (r.mClippedBelow ? kBelow : 0) | (r.mClippedRight ? kRight : 0) |
+               (r.mClippedAbove ? kAbove : 0);
+    };
     auto passesOf = [&](size_t i) { return plans[i].mBlur.mPasses.size(); };
     auto areaOf = [&](size_t i) {
         const glm::ivec2 size = footprint(i).getSize();
         return int64_t(size.x) * int64_t(size.y);
     };
-    std::stable_sort(inside.begin(), inside.end(), [&](size_t a, size_t b) {
-        return passesOf(a) != passesOf(b) ? passesOf(a) > passesOf(b) : areaOf(a) > areaOf(b);
-    });
+    auto groupsOf = [&](std::vector<size_t> members) {
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return passesOf(a) != passesOf(b) ? passesOf(a) > passesOf(b) : areaOf(a) > areaOf(b);
+        });
+        std::vector<Group> groups;
+        std::vector<bool> grouped(members.size(), false);
+        for (size_t first = 0; first < members.size(); ++first) {
+            if (grouped[first])
+                continue;
+            Group g;
+            const int leader = edgesOf(members[first]);
+            for (size_t k = first; k < members.size() && g.mMembers.size() < perCell; ++k) {
+                if (!grouped[k] && (edgesOf(members[k]) & ~leader) == 0) {
+                    g.mMembers.push_back(members[k]);
+                    grouped[k] = true;
+                }
+            }
+            // Footprints meet at their lower left corner, or at the edge the bands are lit on.
+            const int edges = edgesOf(g.mMembers.front());
+            const PixelBox f0 = footprint(g.mMembers.front());
+            g.mFootprint = f0;
+            for (size_t i : g.mMembers) {
+                const PixelBox fi = footprint(i);
+                const glm::ivec2 offset((edges & kRight) && !(edges & kLeft) ? f0.mMax.x - fi.mMax.x
+                                                                             : f0.mMin.x - fi.mMin.x,
+                                        (edges & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
+                g.mOffsets.push_back(offset);
+                g.mFootprint = unite(g.mFootprint, shifted(fi, offset));
+            }
+            groups.push_back(std::move(g));
+        }
+        return groups;
+    };
+    auto layer = [&](const Group& g) { out.mLayered.insert(out.mLayered.end(), g.mMembers.begin(), g.mMembers.end()); };
+    // Bands lit on the bottom row first, on the atlas's bottom row (those in a bottom corner, with
+    // one column to choose from, before the others); then the others, each cell as low as it
+    // fits; then those lit on the top row, all on the atlas's top row. Lit on both, they go
+    // through the layers.
+    std::vector<size_t> blurredBands;
+    for (size_t i : bands) {
+        if (!blurred(plans[i]))
+            continue;
+        if ((edgesOf(i) & kBelow) && (edgesOf(i) & kAbove))
+            out.mLayered.push_back(i);
+        else
+            blurredBands.push_back(i);
+    }
+    const std::vector<Group> groups = groupsOf(blurredBands);
+    auto groupsLitOn = [&](int edges) {
+        std::vector<const Group*> out;
+        for (const Group& g : groups)
+            if (edgesOf(g.mMembers.front()) == edges)
+                out.push_back(&g);
+        return out;
+    };
+    for (int edges : {kBelow | kLeft, kBelow | kRight, kBelow | kLeft | kRight, kBelow}) {
+        for (const Group* g : groupsLitOn(edges)) {
+            bool placed = false;
+            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion)) {
+                if (fits(g->mFootprint, {c * pixelSize.x, 0})) {
+                    take(g->mMembers, g->mOffsets, g->mFootprint, {c * pixelSize.x, 0});
+                    placed = true;
+                    break;
+                }
+            }
+            if (!placed)
+                layer(*g);
+        }
+    }
     // A cell as low as it fits in one of the columns: on the floor or on a cell in the same
     // columns. False when it fits nowhere.
-    auto placeLow = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets,
-                        const PixelBox& f, const std::vector<int>& allowed) {
+    auto placeLow = [&](const Group& g, const std::vector<int>& allowed) {
+        const PixelBox& f = g.mFootprint;
         std::optional<glm::ivec2> best;
         for (int c : allowed) {
-            // The lowest place is on the floor or on top of a cell in the same columns.
             const int x = c * pixelSize.x;
             std::vector<int> rows{-f.mMin.y};
             for (const PixelBox& t : taken)
@@ -256,54 +307,39 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             }
         }
         if (best)
-            take(members, offsets, f, *best);
+            take(g.mMembers, g.mOffsets, f, *best);
         return bool(best);
     };
-    // Bands lit on the gel's left or right edge alone, against the same edge of the atlas.
-    for (size_t i : sideways)
-        if (!placeLow({i}, {glm::ivec2(0)}, footprint(i), columnsOf(*plans[i].mRegion)))
-            out.mLayered.push_back(i);
-    std::vector<int> everyColumn(static_cast<size_t>(columns));
-    std::iota(everyColumn.begin(), everyColumn.end(), 0);
-    for (size_t first = 0; first < inside.size(); first += perCell) {
-        const std::vector<size_t> members(inside.begin() + std::ptrdiff_t(first),
-                                          inside.begin() + std::ptrdiff_t(std::min(first + perCell, inside.size())));
-        // Each footprint moved so that its lower left corner meets the first one's.
-        const PixelBox f0 = footprint(members.front());
-        PixelBox f = f0;
-        std::vector<glm::ivec2> offsets;
-        for (size_t i : members) {
-            const PixelBox fi = footprint(i);
-            offsets.push_back(f0.mMin - fi.mMin);
-            f = unite(f, shifted(fi, offsets.back()));
-        }
-        if (!placeLow(members, offsets, f, everyColumn))
-            out.mLayered.insert(out.mLayered.end(), members.begin(), members.end());
-    }
+    // Lit on the left or right edge first: they have fewer columns to choose from.
+    for (int edges : {kLeft, kRight, kLeft | kRight, 0})
+        for (const Group* g : groupsLitOn(edges))
+            if (!placeLow(*g, columnsOf(*plans[g->mMembers.front()].mRegion)))
+                layer(*g);
+    std::vector<Group> atTop;
+    for (int edges : {kAbove, kAbove | kLeft, kAbove | kRight, kAbove | kLeft | kRight})
+        for (const Group* g : groupsLitOn(edges))
+            atTop.push_back(*g);
     if (!atTop.empty()) {
         // One row shift for all: above everything in their columns, the gel's top on the atlas's.
         int rows = out.mAtlasSize.y - pixelSize.y;
-        for (size_t i : atTop) {
-            const PixelBox f = footprint(i);
-            for (int c : columnsOf(*plans[i].mRegion))
+        for (const Group& g : atTop)
+            for (int c : columnsOf(*plans[g.mMembers.front()].mRegion))
                 for (const PixelBox& t : taken)
-                    if (sameColumns(t, shifted(f, {c * pixelSize.x, 0})))
-                        rows = std::max(rows, t.mMax.y - f.mMin.y);
-        }
+                    if (sameColumns(t, shifted(g.mFootprint, {c * pixelSize.x, 0})))
+                        rows = std::max(rows, t.mMax.y - g.mFootprint.mMin.y);
         bool placed = false;
-        for (size_t i : atTop) {
-            const PixelBox f = footprint(i);
+        for (const Group& g : atTop) {
             bool fitted = false;
-            for (int c : columnsOf(*plans[i].mRegion)) {
-                if (rows + pixelSize.y <= maxRows && fits(f, {c * pixelSize.x, rows})) {
-                    takeOne(i, f, {c * pixelSize.x, rows});
-                    out.mAtTop.push_back(i);
+            for (int c : columnsOf(*plans[g.mMembers.front()].mRegion)) {
+                if (rows + pixelSize.y <= maxRows && fits(g.mFootprint, {c * pixelSize.x, rows})) {
+                    take(g.mMembers, g.mOffsets, g.mFootprint, {c * pixelSize.x, rows});
+                    out.mAtTop.insert(out.mAtTop.end(), g.mMembers.begin(), g.mMembers.end());
                     fitted = placed = true;
                     break;
                 }
             }
             if (!fitted)
-                out.mLayered.push_back(i);
+                layer(g);
         }
         if (placed)
             out.mAtlasSize.y = rows + pixelSize.y;

@@ -1,6 +1,7 @@
 // Each band planned once, and bands grouped into layers whose passes cannot meet.
 #include "gel/GelRenderBandPlan.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -273,14 +274,48 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
     Band flames = bandAt(30, 4, 2);      // 8: flames off the top
     flames.mFlameHeight = 10;
     bands.push_back(flames);
+    bands.push_back(bandAt(-3, 110, 4)); // 9: left edge, with 4 in one cell
+    bands.push_back(bandAt(193, 20, 4)); // 10: right edge, with 5
     const int columns = 3;
     const Planned p = atlasOf(bands, setup, columns);
     ASSERT_TRUE(p.atlas.mLayered.empty());
-    for (size_t i : {4, 5, 6, 7, 8})
+    for (size_t i : {4, 5, 6, 7, 8, 9, 10})
         ASSERT_TRUE(p.atlas.mAtlasShift[i]) << i;
-    EXPECT_EQ(p.atlas.mAtlasShift[4]->x, 0);
-    EXPECT_EQ(p.atlas.mAtlasShift[5]->x, (columns - 1) * 200);
+    for (size_t i : {4, 9})
+        EXPECT_EQ(p.atlas.mAtlasShift[i]->x, 0) << i;
+    for (size_t i : {5, 10})
+        EXPECT_EQ(p.atlas.mAtlasShift[i]->x, (columns - 1) * 200) << i;
     EXPECT_EQ(p.atlas.mAtlasShift[6]->y, 0);
+    // A cell stands against its first band's edges: the others are lit on no other edge, and
+    // what they read lies inside the cell.
+    for (size_t k = 0; k < p.atlas.mCellBands.size(); ++k) {
+        const std::vector<size_t>& cell = p.atlas.mCellBands[k];
+        auto edges = [&](size_t i) {
+            const BandRegion& r = *p.plans[i].mRegion;
+            return std::array<bool, 4>{r.mClippedLeft, r.mClippedBelow, r.mClippedRight, r.mClippedAbove};
+        };
+        for (size_t i : cell) {
+            for (size_t e = 0; e < 4; ++e)
+                EXPECT_TRUE(!edges(i)[e] || edges(cell.front())[e]) << i;
+            const BandRegion& r = *p.plans[i].mRegion;
+            const PixelBox reads =
+                moved(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin}, *p.atlas.mAtlasShift[i]);
+            const PixelBox& c = p.atlas.mAtlasCells[k];
+            const std::array<bool, 4> e = edges(i);
+            EXPECT_TRUE((e[0] || reads.mMin.x >= c.mMin.x) && (e[1] || reads.mMin.y >= c.mMin.y) &&
+                        (e[2] || reads.mMax.x <= c.mMax.x) && (e[3] || reads.mMax.y <= c.mMax.y))
+                << i;
+        }
+    }
+    auto cellOf = [&](size_t band) {
+        for (size_t k = 0; k < p.atlas.mCellBands.size(); ++k)
+            for (size_t i : p.atlas.mCellBands[k])
+                if (i == band)
+                    return k;
+        return p.atlas.mCellBands.size();
+    };
+    EXPECT_EQ(cellOf(4), cellOf(9));
+    EXPECT_EQ(cellOf(5), cellOf(10));
     for (size_t i : {7, 8}) {
         const BandRegion& r = *p.plans[i].mRegion;
         EXPECT_EQ(r.mRegion.mMax.y + p.atlas.mAtlasShift[i]->y, p.atlas.mAtlasSize.y) << i;
@@ -299,10 +334,16 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
 
 TEST(BandAtlas, BandsTheAtlasCannotTakeGoThroughTheLayers) {
     const PassSetup setup = setupAt(1);
-    // Two overlapping bands on the gel's bottom row: one floor per column.
+    // Two overlapping bands on the gel's bottom row: one floor per column, unless they share a
+    // cell.
     std::vector<Band> bottom{bandAt(60, 157, 3), bandAt(65, 157, 3)};
-    EXPECT_EQ(atlasOf(bottom, setup, 1).atlas.mLayered, std::vector<size_t>{1});
-    EXPECT_TRUE(atlasOf(bottom, setup, 2).atlas.mLayered.empty());
+    EXPECT_EQ(atlasOf(bottom, setup, 1, 4096, 1).atlas.mLayered, std::vector<size_t>{1});
+    EXPECT_TRUE(atlasOf(bottom, setup, 2, 4096, 1).atlas.mLayered.empty());
+    const Planned shared = atlasOf(bottom, setup, 1);
+    EXPECT_TRUE(shared.atlas.mLayered.empty());
+    EXPECT_EQ(shared.atlas.mCellBands, (std::vector<std::vector<size_t>>{{0, 1}}));
+    EXPECT_EQ(shared.atlas.mAtlasShift[0]->y, 0);
+    EXPECT_EQ(shared.atlas.mAtlasShift[1]->y, 0);
     // A band lit on both the left and right edges has no column when there are two.
     Band wide = bandAt(0, 60, 3);
     wide.mRect = Rectf(-5, 60, 205, 66);
