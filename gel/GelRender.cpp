@@ -118,7 +118,11 @@ void GelRender::render() {
     gl::ScopedMatrices matrices;
     gl::setMatricesOrtho(0, float(mSize.x), float(mSize.y), 0, -1, 1);
 
-    gl::clear(ColorA(0, 0, 0, 1), true);
+    // The batched schedule clears the composite right before its first addition: every change
+    // of target costs the software driver a flush.
+    mCompositeCleared = false;
+    if (mPipeline == Pipeline::PerBand)
+        clearComposite();
     const PassSetup setup = passSetup();
     std::vector<BandPlan> plans;
     plans.reserve(mBands.size());
@@ -134,8 +138,18 @@ void GelRender::render() {
         }
         mSchedule.mLayers = mSchedule.mBands;
     }
+    clearComposite(); // a gel with nothing to add
     float amount = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortOvercook : 0.f;
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);
+}
+
+void GelRender::clearComposite() {
+    if (mCompositeCleared)
+        return;
+    mCompositeCleared = true;
+    gl::ScopedFramebuffer target(mCompositeFbo);
+    gl::ScopedScissor whole(gl::ScissorState{});
+    gl::clear(ColorA(0, 0, 0, 1), true);
 }
 
 PassSetup GelRender::passSetup() const {
@@ -189,6 +203,7 @@ void GelRender::renderBand(const Band& band, const BandPlan& plan) {
 
     // Each composite pixel gains the band pixel times the band colour.
     gl::ScopedFramebuffer target(mCompositeFbo);
+    clearComposite();
     gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
     gl::color(ColorA(band.mColor, 1));
     gl::draw(mBandFbo->getColorTexture(), targetRect());

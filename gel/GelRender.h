@@ -160,6 +160,8 @@ private:
     void shadeRect(const gl::Texture2dRef& source, const gl::GlslProgRef& program, const Rectf& rect) const;
 
     void makeTargets();
+    // Black over the whole composite, once per render.
+    void clearComposite();
     PassSetup passSetup() const;
     // Grey-level factor of every band (plain water dims them).
     float faintFactor() const;
@@ -217,6 +219,7 @@ private:
     static gl::ScissorState scissorOf(const PixelBox& box);
 
     int mRenderCount = 0;
+    bool mCompositeCleared = false;
     Schedule mSchedule;
     mutable std::vector<gl::Texture2dRef> mWarpRowPool;
 };

@@ -270,6 +270,7 @@ void GelRender::addBands(const std::vector<size_t>& bands, const std::vector<Ban
         return;
     // Each composite pixel gains the band pixel times the band colour.
     gl::ScopedFramebuffer target(mCompositeFbo);
+    clearComposite();
     gl::ScopedBlend add(gl::BlendFactor::SrcAlpha, gl::BlendFactor::One);
     gl::ScopedScissor regions(gl::state().scissor);
     const float rows = float(source->getHeight());

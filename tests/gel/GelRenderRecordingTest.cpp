@@ -193,9 +193,12 @@ TEST_F(GelRenderRecording, MissingProgramsFallBack) {
     renderOne(b);
     EXPECT_TRUE(quadPrograms().empty());
     std::vector<ColorA> clears = clearColors();
+    // The band target, the smile pass, the blur pass, then the composite right before the
+    // addition.
     ASSERT_EQ(clears.size(), 4u);
-    EXPECT_EQ(clears[2], ColorA(0, 1, 1, 1)); // smile pass
-    EXPECT_EQ(clears[3], ColorA(1, 1, 0, 1)); // blur pass
+    EXPECT_EQ(clears[1], ColorA(0, 1, 1, 1));
+    EXPECT_EQ(clears[2], ColorA(1, 1, 0, 1));
+    EXPECT_EQ(clears[3], ColorA(0, 0, 0, 1));
     // The fill is what reaches the composite.
     auto adds = mRec.recordsOf(PrimitiveKind::Texture);
     EXPECT_EQ(adds[0].primitive.texture, GelRenderAccess::bandTarget(mRender)->getColorTexture());
@@ -348,6 +351,8 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
         b.mBlur = 4;
         b.mSmileHeight = 1;
         GelRenderAccess::globalWarp(mRender).mH2ODistort = true;
+        // The target the render starts with (the overcook pass then swaps it with its scratch).
+        const gl::Fbo* composite = mRender.getComposite().get();
         renderOne(b);
         const gl::DrawState& after = gl::state();
         EXPECT_EQ(after.color, before.color);
@@ -375,6 +380,11 @@ TEST_F(GelRenderRecording, StatePutBackAfterRender) {
             // run blur passes over the bands' parts of the target, without a scissor.
             if (pipeline == GelRender::Pipeline::Batched && records[i].kind() == PrimitiveKind::Mesh)
                 continue;
+            // The batched schedule clears the whole composite right before its first addition.
+            if (records[i].isClear && records[i].framebuffer == composite) {
+                EXPECT_FALSE(s.enabled);
+                continue;
+            }
             const bool atlas = records[i].framebuffer == GelRenderAccess::atlas(mRender).get() ||
                                records[i].framebuffer == GelRenderAccess::atlasScratch(mRender).get();
             if (atlas) {
