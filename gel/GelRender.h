@@ -176,10 +176,11 @@ private:
     void renderBatched(const std::vector<BandPlan>& plans);
     void renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans);
     // Clears the boxes in both band targets, draws the layer's shapes and runs their warps;
-    // the image ends in image. blurHere: the blur passes follow in the band targets.
+    // the image ends in image. blurHere: the blur passes follow in the band targets. With
+    // channels, each band is drawn and warped in its colour channel only.
     void drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                    const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch,
-                   bool blurHere) const;
+                   bool blurHere, const std::vector<int>* channels = nullptr) const;
     // Black over the boxes (pixels) of each target, one draw per target.
     static void clearBoxes(const std::vector<gl::FboRef>& targets, const std::vector<PixelBox>& boxes);
     // Adds each band's image from source into the composite, over the band's region; a band
@@ -191,16 +192,19 @@ private:
     int atlasColumns() const;
     // Makes the atlas targets at least size; false when the driver refuses.
     bool makeAtlas(glm::ivec2 size);
-    // The first blur pass of the layer's atlas bands, from their place in image to theirs in
-    // the atlas.
+    // The first blur pass of the layer's atlas bands, from their place in image (in their
+    // channel there, when given) to theirs in the atlas.
     void blurIntoAtlas(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
-                       const AtlasPlan& atlas, const gl::FboRef& image) const;
+                       const AtlasPlan& atlas, const gl::FboRef& image,
+                       const std::vector<int>* sourceChannels = nullptr) const;
     // Every later blur pass of the atlas bands; returns the target holding their images.
     gl::FboRef blurInAtlas(const std::vector<BandPlan>& plans, const AtlasPlan& atlas) const;
-    // With scratchClears, those boxes of the scratch go black first (with the first warp pass).
+    // With scratchClears, those boxes of the scratch go black first (with the first warp pass);
+    // with channels, each band's warps write its channel only.
     void layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                     const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
-                    gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears = nullptr) const;
+                    gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears = nullptr,
+                    const std::vector<int>* channels = nullptr) const;
     void layerBlur(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans, gl::FboRef& image,
                    gl::FboRef& scratch) const;
     // Binds source on unit 0 and sets the quad uniforms of a whole-target pass on the bound

@@ -41,6 +41,14 @@ void appendSolidRect(TriMesh& mesh, const Rectf& r, const ColorA& c) {
     mesh.appendTriangle(at + 2, at + 1, at + 3);
 }
 
+// Writes to the channels given (bit k: channel k), or to all when all cellBands bands of a
+// place are written alike: a masked write costs the software driver a read of every pixel it writes.
+gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
+    if (channels == (1u << cellBands) - 1)
+        return gl::ColorMask{};
+    return gl::ColorMask{bool(channels & 1u), bool(channels & 2u), bool(channels & 4u), false};
+}
+
 } // namespace
 
 void GelRender::blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const {
@@ -131,9 +139,9 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
             batched.push_back(i);
     }
     // The composite adds 8-bit band images with saturation: the order of the bands is free.
+    const int channels = gl::Texture2d::canSwizzle() ? std::clamp(mAtlasChannels, 1, 3) : 1;
     AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(),
-                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()),
-                                gl::Texture2d::canSwizzle() ? mAtlasChannels : 1);
+                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()), channels);
     if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
         atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
     if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
@@ -144,25 +152,51 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
         int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(), [](const auto& s) { return bool(s); }));
     mSchedule.mAtlasSize = atlas.mAtlasSize;
     mSchedule.mAtlasCells = int(atlas.mAtlasCells.size());
-    bool atlasCleared = false;
+    // Pre-layers whose images end in the same band target share the band targets by colour
+    // channel, up to three at once: their passes cannot meet within a channel.
+    struct PreGroup {
+        std::vector<size_t> mBands;
+        std::vector<PixelBox> mClears;
+        int mLayers = 0;
+    };
+    std::vector<PreGroup> groups;
+    std::vector<int> preChannel(plans.size(), 0);
+    int open[2] = {-1, -1}; // the group taking pre-layers of each parity
     for (size_t k = 0; k < atlas.mPreLayers.size(); ++k) {
         const std::vector<size_t>& layer = atlas.mPreLayers[k];
+        const int parity = plans[layer.front()].numWarps() % 2;
+        if (open[parity] < 0 || groups[size_t(open[parity])].mLayers == channels) {
+            open[parity] = int(groups.size());
+            groups.emplace_back();
+        }
+        PreGroup& g = groups[size_t(open[parity])];
+        for (size_t i : layer) {
+            g.mBands.push_back(i);
+            preChannel[i] = g.mLayers;
+        }
+        g.mClears.insert(g.mClears.end(), atlas.mPreLayerClears[k].begin(), atlas.mPreLayerClears[k].end());
+        ++g.mLayers;
+    }
+    bool atlasCleared = false;
+    for (const PreGroup& g : groups) {
+        // One pre-layer: every channel holds its bands.
+        const std::vector<int>* inChannels = g.mLayers > 1 ? &preChannel : nullptr;
         gl::FboRef image = mBandFbo;
         gl::FboRef scratch = mBandScratchFbo;
-        drawLayer(layer, plans, atlas.mPreLayerClears[k], image, scratch, false);
+        drawLayer(g.mBands, plans, g.mClears, image, scratch, false, inChannels);
         std::vector<size_t> done;
-        for (size_t i : layer)
+        for (size_t i : g.mBands)
             if (!atlas.mAtlasShift[i])
                 done.push_back(i);
-        addBands(done, plans, image, atlas.mAtlasShift);
-        if (done.size() == layer.size())
+        addBands(done, plans, image, atlas.mAtlasShift, inChannels);
+        if (done.size() == g.mBands.size())
             continue;
         // The atlas cells go black right before the first draws into the atlas: every change
         // of target costs the software driver a flush.
         if (!atlasCleared)
             clearBoxes({mAtlasFbo}, atlas.mAtlasCells);
         atlasCleared = true;
-        blurIntoAtlas(layer, plans, atlas, image);
+        blurIntoAtlas(g.mBands, plans, atlas, image, inChannels);
     }
     if (atlas.mAtlasSize.y > 0) {
         std::vector<size_t> inAtlas;
@@ -174,7 +208,7 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
     const std::vector<std::vector<size_t>> layers = assignLayers(plans, atlas.mLayered);
     for (const std::vector<size_t>& layer : layers)
         renderLayer(layer, plans);
-    mSchedule.mLayers = int(atlas.mPreLayers.size() + layers.size());
+    mSchedule.mLayers = int(groups.size() + layers.size());
 }
 
 int GelRender::atlasColumns() const {
@@ -229,7 +263,7 @@ void GelRender::clearBoxes(const std::vector<gl::FboRef>& targets, const std::ve
 
 void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                           const std::vector<PixelBox>& clears, gl::FboRef& image, gl::FboRef& scratch,
-                          bool blurHere) const {
+                          bool blurHere, const std::vector<int>* channels) const {
     // Black wherever a band of this layer reads, as in the per-band order. No pass tests
     // depth: the colour alone is cleared, and only around the layer's bands. Each target right
     // before the first draw into it (every change of target costs the software driver a
@@ -240,16 +274,24 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
         // Every band's shapes in one draw: they lie inside the band's region, and regions of
         // one layer do not meet. The triangles are those the single draws would make.
         gl::ScopedFramebuffer target(image);
-        TriMesh shapes;
-        for (size_t i : layer)
-            appendBandShapes(shapes, mBands[i], plans[i]);
-        gl::draw(shapes);
+        gl::ScopedColorMask restoreMask(gl::state().colorMask);
+        for (int channel = 0; channel < (channels ? 3 : 1); ++channel) {
+            TriMesh shapes;
+            for (size_t i : layer)
+                if (!channels || (*channels)[i] == channel)
+                    appendBandShapes(shapes, mBands[i], plans[i]);
+            if (shapes.getNumVertices() == 0)
+                continue;
+            if (channels)
+                gl::setColorMask(channelMask(1u << channel, 0));
+            gl::draw(shapes);
+        }
     }
     std::vector<std::vector<BandWarp>> warps;
     warps.reserve(layer.size());
     for (size_t i : layer)
         warps.push_back(warpsOf(mBands[i], plans[i]));
-    layerWarps(layer, plans, warps, image, scratch, blurHere ? nullptr : &clears);
+    layerWarps(layer, plans, warps, image, scratch, blurHere ? nullptr : &clears, channels);
 }
 
 void GelRender::renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans) {
@@ -306,18 +348,11 @@ const BlurPass* passOf(const BandPlan& plan, size_t p) {
     return p < plan.mBlur.mPasses.size() ? &plan.mBlur.mPasses[p] : nullptr;
 }
 
-// Writes to the channels given (bit k: channel k), or to all when every band of the cell is
-// written alike: a masked write costs the software driver a read of every pixel it writes.
-gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
-    if (channels == (1u << cellBands) - 1)
-        return gl::ColorMask{};
-    return gl::ColorMask{bool(channels & 1u), bool(channels & 2u), bool(channels & 4u), false};
-}
-
 } // namespace
 
 void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
-                              const AtlasPlan& atlas, const gl::FboRef& image) const {
+                              const AtlasPlan& atlas, const gl::FboRef& image,
+                              const std::vector<int>* sourceChannels) const {
     const glm::ivec2 size = mAtlasFbo ? mAtlasFbo->getSize() : glm::ivec2(0);
     gl::ScopedFramebuffer target(mAtlasFbo);
     gl::ScopedViewport viewport({0, 0}, size);
@@ -344,6 +379,10 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
                     continue;
                 const glm::ivec2 shift = *atlas.mAtlasShift[i];
                 gl::setColorMask(channelMask(1u << channel, cellSize[i]));
+                if (sourceChannels) {
+                    const auto c = gl::Swizzle((*sourceChannels)[i]);
+                    image->getColorTexture()->setSwizzle({c, c, c, gl::Swizzle::One});
+                }
                 if (!bound) {
                     gl::bindGlslProg(program);
                     prepareQuad(*program, {0, 0}, mPixelSize);
@@ -358,6 +397,7 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
             }
         }
     }
+    image->getColorTexture()->setSwizzle(gl::kNoSwizzle);
 }
 
 gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const AtlasPlan& atlas) const {
@@ -429,7 +469,8 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
 
 void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans,
                            const std::vector<std::vector<BandWarp>>& warps, gl::FboRef& image,
-                           gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears) const {
+                           gl::FboRef& scratch, const std::vector<PixelBox>* scratchClears,
+                           const std::vector<int>* channels) const {
     size_t steps = 0;
     for (const auto& w : warps)
         steps = std::max(steps, w.size());
@@ -453,9 +494,12 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
             prepareWholeTargetQuad(image->getColorTexture(), *mWarpProg);
             mWarpProg->uniform("uTexWarp", 1);
             gl::ScopedScissor regions(gl::state().scissor);
+            gl::ScopedColorMask restoreMask(gl::state().colorMask);
             for (size_t k = 0; k < layer.size(); ++k) {
                 if (!maps[k])
                     continue;
+                if (channels)
+                    gl::setColorMask(channelMask(1u << (*channels)[layer[k]], 0));
                 const glm::vec2 scale = warps[k][step].mScale;
                 // Only where this pass can light the band: most of its region stays black.
                 gl::setScissor(scissorOf(plans[layer[k]].mRegion->mPassBoxes[step]));

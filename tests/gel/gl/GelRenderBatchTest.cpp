@@ -200,7 +200,7 @@ TEST_F(GelRenderBatch, BandsSharingACellByChannelMatchThePerBandSchedule) {
     EXPECT_EQ(r->getSchedule().mAtlasCells, 3);
 }
 
-TEST_F(GelRenderBatch, TwentyLanesShareAFewLayers) {
+TEST_F(GelRenderBatch, TwentyLanesShareAFewGroups) {
     for (float scale : {1.f, 2.f}) {
         std::unique_ptr<GelRender> r = makeRenderer({390, 520}, scale);
         std::shared_ptr<Gel> gel = kCases[1].make();
@@ -209,7 +209,7 @@ TEST_F(GelRenderBatch, TwentyLanesShareAFewLayers) {
         const GelRender::Schedule& s = r->getSchedule();
         EXPECT_EQ(s.mBands, 280);
         EXPECT_GE(s.mAtlasBands, 260) << "scale " << scale;
-        EXPECT_LE(s.mLayers, 10) << "scale " << scale;
+        EXPECT_LE(s.mLayers, 3) << "scale " << scale;
         r->mPipeline = GelRender::Pipeline::PerBand;
         r->render();
         EXPECT_EQ(r->getSchedule().mLayers, 280);
