@@ -163,6 +163,8 @@ private:
     // Black over the whole composite, once per render.
     void clearComposite();
     PassSetup passSetup() const;
+    // The blur program of a kernel of taps (5, 9 or 13).
+    const gl::GlslProgRef& blurProgram(int taps) const;
     // Grey-level factor of every band (plain water dims them).
     float faintFactor() const;
     // Smears, core and flames into the bound target, in grey.

@@ -152,10 +152,11 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     // holds other cells; only on an edge the band is lit on, which the atlas's own edge
     // repeats). Cells never meet.
     std::vector<PixelBox> taken;
-    auto footprint = [&](size_t i) {
+    std::vector<PixelBox> feet(plans.size());
+    for (size_t i : bands) {
         const BandRegion& r = *plans[i].mRegion;
-        PixelBox f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin},
-                           grown(r.mRegion, 1));
+        PixelBox& f = feet[i];
+        f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin}, grown(r.mRegion, 1));
         if (r.mClippedLeft)
             f.mMin.x = std::max(f.mMin.x, 0);
         if (r.mClippedBelow)
@@ -164,8 +165,7 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             f.mMax.x = std::min(f.mMax.x, pixelSize.x);
         if (r.mClippedAbove)
             f.mMax.y = std::min(f.mMax.y, pixelSize.y);
-        return f;
-    };
+    }
     auto fits = [&](const PixelBox& f, glm::ivec2 shift) {
         const PixelBox s = shifted(f, shift);
         if (s.mMin.x < 0 || s.mMax.x > width || s.mMin.y < 0 || s.mMax.y > maxRows)
@@ -213,7 +213,7 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     };
     auto passesOf = [&](size_t i) { return plans[i].mBlur.mPasses.size(); };
     auto areaOf = [&](size_t i) {
-        const glm::ivec2 size = footprint(i).getSize();
+        const glm::ivec2 size = feet[i].getSize();
         return int64_t(size.x) * int64_t(size.y);
     };
     auto groupsOf = [&](std::vector<size_t> members) {
@@ -234,14 +234,13 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
                 }
             }
             // Footprints meet at their lower left corner, or at the edge the bands are lit on.
-            const int edges = edgesOf(g.mMembers.front());
-            const PixelBox f0 = footprint(g.mMembers.front());
+            const PixelBox& f0 = feet[g.mMembers.front()];
             g.mFootprint = f0;
             for (size_t i : g.mMembers) {
-                const PixelBox fi = footprint(i);
-                const glm::ivec2 offset((edges & kRight) && !(edges & kLeft) ? f0.mMax.x - fi.mMax.x
-                                                                             : f0.mMin.x - fi.mMin.x,
-                                        (edges & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
+                const PixelBox& fi = feet[i];
+                const glm::ivec2 offset((leader & kRight) && !(leader & kLeft) ? f0.mMax.x - fi.mMax.x
+                                                                               : f0.mMin.x - fi.mMin.x,
+                                        (leader & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
                 g.mOffsets.push_back(offset);
                 g.mFootprint = unite(g.mFootprint, shifted(fi, offset));
             }
@@ -258,7 +257,8 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     for (size_t i : bands) {
         if (!blurred(plans[i]))
             continue;
-        if ((edgesOf(i) & kBelow) && (edgesOf(i) & kAbove))
+        const int edges = edgesOf(i);
+        if ((edges & kBelow) && (edges & kAbove))
             out.mLayered.push_back(i);
         else
             blurredBands.push_back(i);
@@ -315,20 +315,21 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         for (const Group* g : groupsLitOn(edges))
             if (!placeLow(*g, columnsOf(*plans[g->mMembers.front()].mRegion)))
                 layer(*g);
-    std::vector<Group> atTop;
+    std::vector<const Group*> atTop;
     for (int edges : {kAbove, kAbove | kLeft, kAbove | kRight, kAbove | kLeft | kRight})
         for (const Group* g : groupsLitOn(edges))
-            atTop.push_back(*g);
+            atTop.push_back(g);
     if (!atTop.empty()) {
         // One row shift for all: above everything in their columns, the gel's top on the atlas's.
         int rows = out.mAtlasSize.y - pixelSize.y;
-        for (const Group& g : atTop)
-            for (int c : columnsOf(*plans[g.mMembers.front()].mRegion))
+        for (const Group* g : atTop)
+            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion))
                 for (const PixelBox& t : taken)
-                    if (sameColumns(t, shifted(g.mFootprint, {c * pixelSize.x, 0})))
-                        rows = std::max(rows, t.mMax.y - g.mFootprint.mMin.y);
+                    if (sameColumns(t, shifted(g->mFootprint, {c * pixelSize.x, 0})))
+                        rows = std::max(rows, t.mMax.y - g->mFootprint.mMin.y);
         bool placed = false;
-        for (const Group& g : atTop) {
+        for (const Group* group : atTop) {
+            const Group& g = *group;
             bool fitted = false;
             for (int c : columnsOf(*plans[g.mMembers.front()].mRegion)) {
                 if (rows + pixelSize.y <= maxRows && fits(g.mFootprint, {c * pixelSize.x, rows})) {

@@ -49,7 +49,17 @@ gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
     return gl::ColorMask{bool(channels & 1u), bool(channels & 2u), bool(channels & 4u), false};
 }
 
+// One colour channel read as grey, opaque.
+gl::SwizzleRgba greyFrom(int channel) {
+    const auto c = gl::Swizzle(channel);
+    return {c, c, c, gl::Swizzle::One};
+}
+
 } // namespace
+
+const gl::GlslProgRef& GelRender::blurProgram(int taps) const {
+    return taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+}
 
 void GelRender::blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const {
     const BlurSchedule schedule = planBlur(radius, bool(mBlur5Prog), bool(mBlur9Prog), bool(mBlur13Prog));
@@ -64,7 +74,7 @@ void GelRender::blur(gl::FboRef& image, gl::FboRef& scratch, int radius) const {
     const gl::GlslProgRef* program = nullptr;
     for (const BlurPass& pass : schedule.mPasses) {
         if (pass.mBindProgram) {
-            program = pass.mTaps == 13 ? &mBlur13Prog : pass.mTaps == 9 ? &mBlur9Prog : &mBlur5Prog;
+            program = &blurProgram(pass.mTaps);
             gl::bindGlslProg(*program);
         }
         std::swap(image, scratch);
@@ -324,8 +334,7 @@ void GelRender::addBands(const std::vector<size_t>& bands, const std::vector<Ban
                          [&](size_t a, size_t b) { return (*channels)[a] < (*channels)[b]; });
     for (size_t i : order) {
         if (channels) {
-            const auto c = gl::Swizzle((*channels)[i]);
-            texture->setSwizzle({c, c, c, gl::Swizzle::One});
+            texture->setSwizzle(greyFrom((*channels)[i]));
         }
         gl::setScissor(scissorOf(plans[i].mRegion->mRegion));
         gl::color(ColorA(mBands[i].mColor, 1));
@@ -371,7 +380,7 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
     // Each band writes its own channel only: the cell's other bands may be there already.
     for (int channel = 0; channel < 3; ++channel) {
         for (int taps : {13, 9, 5}) {
-            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            const gl::GlslProgRef& program = blurProgram(taps);
             bool bound = false;
             for (size_t i : layer) {
                 const BlurPass* pass = passOf(plans[i], 0);
@@ -380,8 +389,7 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
                 const glm::ivec2 shift = *atlas.mAtlasShift[i];
                 gl::setColorMask(channelMask(1u << channel, cellSize[i]));
                 if (sourceChannels) {
-                    const auto c = gl::Swizzle((*sourceChannels)[i]);
-                    image->getColorTexture()->setSwizzle({c, c, c, gl::Swizzle::One});
+                    image->getColorTexture()->setSwizzle(greyFrom((*sourceChannels)[i]));
                 }
                 if (!bound) {
                     gl::bindGlslProg(program);
@@ -441,7 +449,7 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
             }
             if (parts.empty())
                 continue;
-            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            const gl::GlslProgRef& program = blurProgram(taps);
             gl::bindGlslProg(program);
             gl::bindTexture(image->getColorTexture(), 0);
             prepareQuad(*program, {0, 0}, size);
@@ -539,7 +547,7 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
             }
             if (parts.empty())
                 continue;
-            const gl::GlslProgRef& program = taps == 13 ? mBlur13Prog : taps == 9 ? mBlur9Prog : mBlur5Prog;
+            const gl::GlslProgRef& program = blurProgram(taps);
             gl::bindGlslProg(program);
             prepareWholeTargetQuad(image->getColorTexture(), *program);
             program->uniform("uBlurResolution", resolution);

@@ -48,6 +48,19 @@ std::shared_ptr<Sample> mixedSample() {
     return s;
 }
 
+// A blurred, smiling band of its own colour.
+Band colouredBand(const Rectf& rect, const Color& color, float brightness, int blur, float smile, int seed) {
+    Band b;
+    b.mRect = rect;
+    b.mColor = color;
+    b.mBrightness = brightness;
+    b.mBlur = blur;
+    b.mSmileHeight = smile;
+    b.mSmileExp = 2;
+    b.mRandSeed = seed;
+    return b;
+}
+
 struct GelCase {
     const char* name;
     std::function<std::shared_ptr<Gel>()> make;
@@ -140,17 +153,10 @@ TEST_F(GelRenderBatch, BandsThatMeetRunInSeparateLayers) {
     // their images is what the per-band schedule adds.
     std::unique_ptr<GelRender> r = makeRenderer({120, 100}, 2);
     std::vector<Band> bands;
-    for (int i = 0; i < 6; ++i) {
-        Band b;
-        b.mRect = Rectf(10 + 6.f * float(i), 30 + 4.f * float(i), 60 + 6.f * float(i), 36 + 4.f * float(i));
-        b.mColor = Color(1 - 0.1f * float(i), 0.5f, 0.2f + 0.1f * float(i));
-        b.mBrightness = 0.6f;
-        b.mBlur = i % 3;
-        b.mSmileHeight = float(i % 2) * 3;
-        b.mSmileExp = 2;
-        b.mRandSeed = i;
-        bands.push_back(b);
-    }
+    for (int i = 0; i < 6; ++i)
+        bands.push_back(colouredBand(Rectf(10 + 6.f * float(i), 30 + 4.f * float(i), 60 + 6.f * float(i), 36 + 4.f * float(i)),
+                                     Color(1 - 0.1f * float(i), 0.5f, 0.2f + 0.1f * float(i)), 0.6f, i % 3,
+                                     float(i % 2) * 3, i));
     r->setInput(bands, {});
     EXPECT_LE(batchedAgainstPerBand(*r), 1);
     EXPECT_GT(litPixels(mPerBand), 1000);
@@ -177,17 +183,10 @@ TEST_F(GelRenderBatch, BandsSharingACellByChannelMatchThePerBandSchedule) {
     std::unique_ptr<GelRender> r = makeRenderer({120, 100}, 2);
     std::vector<Band> bands;
     const int blurs[] = {1, 2, 5};
-    for (int i = 0; i < 3; ++i) {
-        Band b;
-        b.mRect = Rectf(15 + 30.f * float(i), 20 + 25.f * float(i), 35 + 30.f * float(i), 26 + 25.f * float(i));
-        b.mColor = Color(i == 0 ? 1.f : 0.2f, i == 1 ? 1.f : 0.3f, i == 2 ? 1.f : 0.1f);
-        b.mBrightness = 0.9f;
-        b.mBlur = blurs[i];
-        b.mSmileHeight = float(i) - 1;
-        b.mSmileExp = 2;
-        b.mRandSeed = i;
-        bands.push_back(b);
-    }
+    for (int i = 0; i < 3; ++i)
+        bands.push_back(colouredBand(Rectf(15 + 30.f * float(i), 20 + 25.f * float(i), 35 + 30.f * float(i), 26 + 25.f * float(i)),
+                                     Color(i == 0 ? 1.f : 0.2f, i == 1 ? 1.f : 0.3f, i == 2 ? 1.f : 0.1f), 0.9f, blurs[i],
+                                     float(i) - 1, i));
     r->setInput(bands, {});
     EXPECT_LE(batchedAgainstPerBand(*r), 1);
     EXPECT_GT(litPixels(mPerBand), 1000);
