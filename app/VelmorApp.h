@@ -113,6 +113,8 @@ private:
                        std::shared_ptr<Sample>* outSample);
     void loadJsonFile(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                       std::shared_ptr<Sample>* outSample);
+    // Puts a read sample into a lane (or hands it out); throws ExcBudget, changing nothing, when
+    // the gel could not hold it.
     void receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* dropPosition,
                        std::shared_ptr<Sample>* outSample);
     void loadImageFile(const boost::filesystem::path& path, const glm::vec2* dropPosition);

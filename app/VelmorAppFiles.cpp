@@ -2,6 +2,7 @@
 #include "app/VelmorApp.h"
 
 #include "gel/GelView.h"
+#include "model/Budget.h"
 #include "model/Config.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
@@ -74,6 +75,8 @@ void VelmorApp::loadXmlSample(const boost::filesystem::path& path, const glm::ve
         if (doc.hasChild(Sample::kRootXMLNodeName))
             sample = std::make_shared<Sample>(doc);
         receiveSample(sample, dropPosition, outSample);
+    } catch (const ExcBudget& e) {
+        std::cout << "Failed to load .xml '" << quotePath(path) << "': " << e.what() << std::endl;
     } catch (...) {
         std::cout << "Failed to load .xml '" << quotePath(path) << "'" << std::endl;
     }
@@ -93,6 +96,8 @@ void VelmorApp::loadJsonFile(const boost::filesystem::path& path, const glm::vec
         } else {
             std::cerr << "Unknown json file type '" << type << "'" << std::endl;
         }
+    } catch (const ExcBudget& e) {
+        std::cerr << "Failed to load .json '" << quotePath(path) << "': " << e.what() << std::endl;
     } catch (...) {
         std::cerr << "Failed to load .json '" << quotePath(path) << "'" << std::endl;
     }
@@ -130,8 +135,11 @@ void VelmorApp::receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* d
     int lane = dropPosition ? pickLaneForDroppedSample(*dropPosition) : -1;
     if (lane == -1)
         lane = gelView->mGel->getFirstEmptyLane();
-    if (lane != -1)
-        gelView->setSample(lane, sample);
+    if (lane == -1)
+        return;
+    // Throws past a budget, leaving the gel as it was.
+    Budget::checkReplace(*gelView->mGel, lane, *sample);
+    gelView->setSample(lane, sample);
 }
 
 std::string VelmorApp::getJsonSaveFileType(const JsonTree& tree) const {

@@ -10,6 +10,8 @@
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
 
+#include <algorithm>
+
 namespace velmor {
 
 GelView::GelView() : mLoupeOnHover(kConfig.mEnableLoupeOnHover) {
@@ -117,6 +119,19 @@ void GelView::sampleDidChange(std::shared_ptr<Sample> sample) {
     if (mGel && sample)
         mGel->syncBandsToSample(sample);
     refreshAfterBandChange();
+}
+
+bool GelView::admitsGrowth(const Sample& sample, const Budget::Tally& growth) {
+    if (!mGel || std::none_of(mGel->mSamples.begin(), mGel->mSamples.end(),
+                              [&sample](const std::shared_ptr<Sample>& s) { return s.get() == &sample; }))
+        return true;
+    try {
+        Budget::checkGrowth(*mGel, growth);
+        return true;
+    } catch (const ExcBudget& e) {
+        Budget::reportRefusal(e);
+        return false;
+    }
 }
 
 void GelView::gelDidChange() {

@@ -100,6 +100,8 @@ public:
     void sampleDidChange(std::shared_ptr<Sample> sample) override;
     // The gel's bands were already recomputed by a Gel setter: the views refresh.
     void gelDidChange() override;
+    // Checks an edit of a sample in a lane against the gel's budgets before it is made.
+    bool admitsGrowth(const Sample& sample, const Budget::Tally& growth) override;
     // Builds a pinned loupe's sample again from the gel at its point.
     void updateGelDetailViewContent(std::shared_ptr<SampleView> view) override;
     // Every lane's bands are recomputed, then the views refresh.

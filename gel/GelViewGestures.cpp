@@ -139,13 +139,22 @@ void GelView::mouseDown(MouseEvent event) {
         mDragTempLane = lane;
         mDragMode = DragMode::Sample;
         if (option && mDragSample) {
-            // The pressed lane keeps its sample; a copy is carried.
+            // The pressed lane keeps its sample; a copy is carried, when the gel can hold it.
             mDragTempLane = -1;
-            mDragSample = std::make_shared<Sample>(*mDragSample);
+            if (admitsGrowth(*mDragSample, Budget::tally(*mDragSample))) {
+                mDragSample = std::make_shared<Sample>(*mDragSample);
+            } else {
+                mDragSample.reset();
+                mDragMode = DragMode::None;
+            }
         }
     } else if (std::optional<Band> band = pickBand(p)) {
         const std::shared_ptr<Sample> laneSample = getSample(band->mLane);
         if (option && laneSample) {
+            // Past a budget the press does nothing: dragging the original instead would move it.
+            if (laneSample->isFragIndex(band->mFragment) &&
+                !admitsGrowth(*laneSample, Budget::tally(laneSample->mFragments[size_t(band->mFragment)])))
+                return;
             const int clone = laneSample->cloneFragment(band->mFragment);
             if (clone != -1) {
                 laneSample->mFragments[size_t(clone)].mColor = FragmentView::getRandomColorFromPalette();
@@ -193,16 +202,22 @@ bool GelView::newFragmentAtPos(glm::vec2 windowPoint) {
     if (!mSampleView || !mSampleView->mSample)
         return false;
     const std::shared_ptr<Sample> sample = mSampleView->mSample;
-    mSampleView->newFragment();
-    if (sample->mFragments.empty())
+    if (!mSampleView->newFragment())
         return false;
     const int index = int(sample->mFragments.size()) - 1;
     Sample::Fragment& f = sample->mFragments.back();
+    const Budget::Tally added = Budget::tally(f);
     f.mAspectRatio = 1.f;
     if (f.mAggregate.mWeights.empty())
         f.mAggregate.mWeights.push_back(1.f);
     else
         f.mAggregate.mWeights[0] = 1.f;
+    // A first weight of 1 where the new fragment had 0 can add a band the check did not count.
+    if (!admitsGrowth(*sample, Budget::tally(f) - added)) {
+        sample->mFragments.pop_back();
+        sampleDidChange(sample);
+        return false;
+    }
 
     const int y = saturatingCast<int>(transformPoint(getRootToChildMatrix(), windowPoint).y);
     // An exact hit comes back from the solver unclamped; a tuned size limit must still hold.

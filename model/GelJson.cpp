@@ -1,4 +1,5 @@
 // JSON form of a gel: its shown lanes' samples and its run settings, not its layout or bands.
+#include "model/Budget.h"
 #include "model/Gel.h"
 #include "platform/core/Exception.h"
 #include "platform/core/JsonTree.h"
@@ -16,20 +17,18 @@ Gel::Gel(const JsonTree& node) : Gel() {
         std::cout << lanes.getNumChildren() << std::endl;
         // Every entry is kept as a lane, shown or hidden, so their number is bounded like the
         // lane-count settings.
-        if (lanes.getNumChildren() > size_t(GelSim::Tuning::kMaxNumLanes))
-            throw ExcNonConvertible("Gel: more than " + std::to_string(GelSim::Tuning::kMaxNumLanes) +
-                                    " lanes");
+        Budget::checkLaneCount(int64_t(lanes.getNumChildren()));
         // The count comes from a file: it is set without the lane-width division, which the
         // clamp below performs with a count of at least the slider minimum.
         mNumLanes = int(std::min<size_t>(lanes.getNumChildren(), size_t(std::numeric_limits<int>::max())));
         growSamplesToLaneCount();
-        size_t bands = 0;
+        Budget::Tally read;
         for (size_t i = 0; i < lanes.getNumChildren(); ++i) {
             const JsonTree& lane = lanes.getChild(i);
             if (lane.getNodeType() == JsonTree::NODE_OBJECT && lane.hasChildren()) {
                 mSamples[i] = std::make_shared<Sample>(lane);
-                bands += GelSim::countBands(*mSamples[i]);
-                GelSim::checkFileBands(bands);
+                read += Budget::tally(*mSamples[i]);
+                Budget::checkGel(read);
             } else
                 std::cout << "Gel::Gel(json), sample " << i << " is malformed or null." << std::endl;
         }

@@ -76,30 +76,25 @@ void calcDegradeAsFrac(float degrade, float& lo, float& hi) {
     hi = degrade > 1.f ? std::min(degrade - 1.f, 1.f) : 0.f;
 }
 
-size_t countBands(const Sample& sample) {
-    size_t n = 0;
-    for (const Sample::Fragment& f : sample.mFragments) {
-        if (f.mDye < 0) {
-            // Mirrors fragToBands: no positive sum gives the monomer alone.
-            const std::vector<float>& weights = f.mAggregate.mWeights;
-            float sum = 0.f;
-            for (float w : weights)
-                sum += w;
-            if (weights.empty() || sum == 0.f)
-                n += 1;
-            else
-                n += size_t(std::count_if(weights.begin(), weights.end(), [](float w) { return w > 0.f; }));
-        } else if (Dye::isValid(f.mDye) && f.mMass > 0.f) {
-            n += 1;
-        }
+size_t countBands(const Sample::Fragment& f) {
+    if (f.mDye < 0) {
+        // Mirrors fragToBands: no positive sum gives the monomer alone.
+        const std::vector<float>& weights = f.mAggregate.mWeights;
+        float sum = 0.f;
+        for (float w : weights)
+            sum += w;
+        if (weights.empty() || sum == 0.f)
+            return 1;
+        return size_t(std::count_if(weights.begin(), weights.end(), [](float w) { return w > 0.f; }));
     }
-    return n;
+    return Dye::isValid(f.mDye) && f.mMass > 0.f ? 1 : 0;
 }
 
-void checkFileBands(size_t bands) {
-    if (bands > kMaxFileBands)
-        throw ExcNonConvertible("the file makes " + std::to_string(bands) + " bands, more than " +
-                                std::to_string(kMaxFileBands));
+size_t countBands(const Sample& sample) {
+    size_t n = 0;
+    for (const Sample::Fragment& f : sample.mFragments)
+        n += countBands(f);
+    return n;
 }
 
 std::vector<Band> fragToBands(const Sample& sample, int frag, Rectf well, int lane, Context ctx) {

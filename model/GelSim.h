@@ -25,15 +25,10 @@ struct Context {
 // Bands of fragment frag: one per multimer present for DNA, one for a dye with mass > 0.
 std::vector<Band> fragToBands(const Sample& sample, int frag, Rectf well, int lane, Context ctx);
 
-// How many bands fragToBands makes for all fragments of the sample, without making them.
+// How many bands fragToBands makes for the fragment, and for all fragments of the sample,
+// without making them.
+size_t countBands(const Sample::Fragment& fragment);
 size_t countBands(const Sample& sample);
-
-// Most bands a sample or gel read from a file may make: far above anything the editors can
-// make, and small enough that computing them all stays well under a second.
-inline constexpr size_t kMaxFileBands = 100000;
-
-// Throws ExcNonConvertible when a file's bands would exceed kMaxFileBands.
-void checkFileBands(size_t bands);
 
 // The band of the multimer-mer of a DNA fragment holding the given share of its mass.
 Band fragAggregateToBand(int lane, int frag, const Sample::Fragment& f, int multimer, float share,

@@ -1,4 +1,5 @@
 // JSON forms of samples, fragments, multimer weights and buffers.
+#include "model/Budget.h"
 #include "model/ColorJson.h"
 #include "model/GelSim.h"
 #include "model/Sample.h"
@@ -83,8 +84,7 @@ void jsonValue(const JsonTree& node, const std::string& key, Color& c) {
 }
 
 Aggregate::Aggregate(const JsonTree& node) {
-    if (node.getNumChildren() > size_t(kMaxSize))
-        throw ExcNonConvertible("Aggregate: more than " + std::to_string(kMaxSize) + " multimer weights");
+    Budget::checkWeightCount(int64_t(node.getNumChildren()));
     mWeights.clear();
     for (const JsonTree& w : node)
         mWeights.push_back(w.getValue<float>());
@@ -117,16 +117,24 @@ Sample::Sample(const JsonTree& node) : Sample() {
         mName = node.getChild("name").getValue();
     if (node.hasChild("icon"))
         mIconName = node.getChild("icon").getValue();
+    Budget::checkText("name", mName);
+    Budget::checkText("icon name", mIconName);
     if (node.hasChild("iconScale"))
         mIconScale = node.getChild("iconScale").getValue<float>();
     if (node.hasChild("id"))
         mID = node.getChild("id").getValue<int>();
-    if (node.hasChild("Fragments"))
-        for (const JsonTree& f : node.getChild("Fragments"))
+    if (node.hasChild("Fragments")) {
+        const JsonTree& fragments = node.getChild("Fragments");
+        Budget::checkFragmentCount(int64_t(fragments.getNumChildren()));
+        Budget::Tally read;
+        for (const JsonTree& f : fragments) {
             mFragments.push_back(fragmentFromJson(f));
+            read += Budget::tally(mFragments.back());
+            Budget::checkGel(read);
+        }
+    }
     if (node.hasChild("Buffer"))
         mBuffer = Buffer(node.getChild("Buffer"));
-    GelSim::checkFileBands(GelSim::countBands(*this));
 }
 
 JsonTree Sample::toJson() const {

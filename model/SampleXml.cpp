@@ -1,4 +1,5 @@
 // The older XML sample form: read only, DNA fragments only.
+#include "model/Budget.h"
 #include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
@@ -80,9 +81,17 @@ Sample::Sample(const XmlTree& doc) : Sample() {
     mName = root.getAttributeValue<std::string>("name", "");
     mIconName = root.getAttributeValue<std::string>("icon", "");
     mIconScale = root.getAttributeValue<float>("iconScale", 1.f);
-    for (const XmlTree* f : root.getChildren("Fragment"))
+    Budget::checkText("name", mName);
+    Budget::checkText("icon name", mIconName);
+    // Counted as they are read: a multimer element of the largest size makes a long weight list
+    // out of a few bytes.
+    Budget::Tally read;
+    for (const XmlTree* f : root.getChildren("Fragment")) {
+        Budget::checkFragmentCount(int64_t(mFragments.size()) + 1);
         mFragments.push_back(fragmentFromXml(*f));
-    GelSim::checkFileBands(GelSim::countBands(*this));
+        read += Budget::tally(mFragments.back());
+        Budget::checkGel(read);
+    }
 }
 
 } // namespace velmor

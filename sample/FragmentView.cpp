@@ -195,7 +195,12 @@ Slider FragmentView::makeMultimerSlider() {
     };
     s.mGraphSetter = [this](std::vector<float> weights) {
         if (auto* f = getFragment()) {
-            f->mAggregate.mWeights = std::move(weights);
+            Sample::Fragment edited = *f;
+            edited.mAggregate.mWeights = std::move(weights);
+            auto sampleView = mSampleView.lock();
+            if (sampleView && !sampleView->admitsGrowth(Budget::tally(edited) - Budget::tally(*f)))
+                return;
+            f->mAggregate.mWeights = std::move(edited.mAggregate.mWeights);
             fragmentDidChange();
         }
     };

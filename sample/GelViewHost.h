@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Budget.h"
+
 #include <memory>
 
 namespace velmor {
@@ -21,6 +23,9 @@ public:
     virtual void gelDidChange() = 0;
     // Selects a lane (-1: none).
     virtual void selectMicrotube(int lane) = 0;
+    // Whether an edit that adds growth to sample keeps the gel inside its budgets; prints the
+    // refusal line when not. A sample in no lane (a loupe's) is not the gel's to count.
+    virtual bool admitsGrowth(const Sample& /*sample*/, const Budget::Tally& /*growth*/) { return true; }
     // A pinned loupe's point moved: its sample is built again from the gel at that point.
     virtual void updateGelDetailViewContent(std::shared_ptr<SampleView> view) = 0;
 };

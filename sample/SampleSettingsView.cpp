@@ -59,6 +59,10 @@ void SampleSettingsView::makeSliders() {
         s.mValueQuantize = 1.f;
         s.mSetter = [this, sample, i](float v) {
             if (Sample* target = sample()) {
+                // A first mass on a dye entry adds a band; a missing entry is added.
+                auto owner = mSampleView.lock();
+                if (owner && !owner->admitsGrowth(Budget::growthOfSetDye(*target, i, v)))
+                    return;
                 target->setDye(i, v);
                 modelDidChange();
             }

@@ -116,6 +116,11 @@ std::shared_ptr<GelViewHost> SampleView::gelView() const {
     return mGelView.lock();
 }
 
+bool SampleView::admitsGrowth(const Budget::Tally& growth) const {
+    auto gel = gelView();
+    return !gel || !mSample || gel->admitsGrowth(*mSample, growth);
+}
+
 bool SampleView::pick(glm::vec2 p) const {
     if (mIsClosing)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Budget.h"
 #include "model/Sample.h"
 #include "model/SampleFragRef.h"
 #include "platform/core/Rand.h"
@@ -106,8 +107,11 @@ public:
     int getSelectedFragment() const;
     // The rollover's index when valid in mSample, else the selection's, else -1.
     int getFocusFragment() const;
-    // Appends a random DNA fragment to mSample.
-    void newFragment();
+    // Appends a random DNA fragment to mSample; false when the gel's budgets refuse it.
+    bool newFragment();
+    // Whether an edit that adds growth to mSample keeps the gel inside its budgets (the
+    // refusal line is printed when not).
+    bool admitsGrowth(const Budget::Tally& growth) const;
     // Removes fragment i from the molecules and the sample, then tells the gel view.
     void deleteFragment(int i);
     // The fragment editor's report of an edit.

@@ -180,9 +180,9 @@ void SampleView::fragmentDidChange(int /*i*/) {
         gel->sampleDidChange(mSample);
 }
 
-void SampleView::newFragment() {
+bool SampleView::newFragment() {
     if (!mSample)
-        return;
+        return false;
     Sample::Fragment f;
     // Every draw its own statement: the order of draws is part of the behaviour.
     f.mColor = FragmentView::getRandomColorFromPalette(&mRand);
@@ -203,15 +203,17 @@ void SampleView::newFragment() {
         for (uint32_t j = 0; j < k; ++j)
             f.mAggregate.mWeights[j] = mRand.nextFloat();
     }
+    if (!admitsGrowth(Budget::tally(f)))
+        return false;
     mSample->mFragments.push_back(f);
     if (auto gel = gelView())
         gel->sampleDidChange(mSample);
     mMolecularSim.setSample(mSample, nullptr);
+    return true;
 }
 
 void SampleView::newFragmentClicked() {
-    newFragment();
-    if (mSample)
+    if (newFragment())
         selectFragment(int(mSample->mFragments.size()) - 1);
 }
 

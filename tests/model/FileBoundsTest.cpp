@@ -1,10 +1,12 @@
 // What a file can make the model allocate and compute is bounded: lanes, bands and values.
+#include "model/Budget.h"
 #include "model/Gel.h"
 #include "model/GelSim.h"
 #include "model/GelSimTuning.h"
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 #include "platform/core/XmlTree.h"
+#include "tests/model/ModelText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +18,12 @@ using ::testing::internal::GetCapturedStdout;
 
 namespace {
 
-// A sample object of `fragments` DNA fragments, each with `weights` positive multimer weights.
 std::string sampleJson(int fragments, int weights) {
-    std::string aggregate = "[1";
-    for (int i = 1; i < weights; ++i)
-        aggregate += ",1";
-    aggregate += "]";
-    std::string s = R"({"name": "big", "Fragments": [)";
-    for (int f = 0; f < fragments; ++f)
-        s += std::string(f ? "," : "") + R"({"Bases": 1000, "Mass": 10, "Aggregate": )" + aggregate + "}";
-    return s + "]}";
+    return test::sampleJson(fragments, weights);
 }
 
 std::string gelJson(int lanes, int fragments, int weights) {
-    std::string s = R"({"Samples": [)";
-    std::string sample = sampleJson(fragments, weights);
-    for (int l = 0; l < lanes; ++l)
-        s += (l ? "," : "") + sample;
-    return s + R"(], "Time": 1, "Voltage": 70})";
+    return test::gelJson(lanes, sampleJson(fragments, weights));
 }
 
 class FileBounds : public ::testing::Test {
@@ -73,7 +63,7 @@ TEST_F(FileBounds, BandCountMatchesTheBandsMade) {
 // A sample or gel file whose bands would exceed the budget is refused while it is read, so
 // nothing is computed and nothing replaces what the user has.
 TEST_F(FileBounds, FilesOverTheBandBudgetAreRefused) {
-    ASSERT_EQ(GelSim::kMaxFileBands, 100000u);
+    ASSERT_EQ(Budget::kMaxBands, 100000);
     EXPECT_EQ(GelSim::countBands(Sample(JsonTree::parse(sampleJson(100, 1000)))), 100000u);
     struct Case {
         const char* name;
