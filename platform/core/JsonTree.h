@@ -48,7 +48,8 @@ public:
     static JsonTree makeArray(std::string key = {});
 
     // Most values a document may hold. Each becomes a node, so the memory and time a file costs
-    // grow with this rather than with the size cap alone; our files hold far fewer.
+    // grow with this rather than with the size cap alone. A save file of the largest model the
+    // model's budgets admit holds about 850,000.
     static constexpr size_t kMaxValues = 1000000;
 
     // Parses a document; throws ExcJsonParserError with jsoncpp's message, or when the document

@@ -1,0 +1,230 @@
+#include "AppFixture.h"
+
+#include "model/Budget.h"
+#include "model/Sample.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/JsonTree.h"
+#include "sample/FragmentView.h"
+#include "sample/SampleSettingsView.h"
+#include "sample/SampleView.h"
+#include "tests/model/ModelText.h"
+#include "ui/SliderView.h"
+
+#include <fstream>
+
+namespace velmor::test {
+namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
+
+std::string wrapSample(const std::string& sample) {
+    return R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" + sample + "}";
+}
+
+// A DNA sample whose tally is exactly t: fragments share the weights and bands out evenly.
+std::shared_ptr<Sample> sampleOfTally(const Budget::Tally& t) {
+    auto s = std::make_shared<Sample>();
+    for (int64_t i = 0; i < t.mFragments; ++i) {
+        Sample::Fragment f;
+        f.mBases = 1000 + int(i % 9000);
+        f.mMass = 10.f;
+        const int64_t weights = t.mWeights / t.mFragments + (i < t.mWeights % t.mFragments ? 1 : 0);
+        const int64_t bands = t.mBands / t.mFragments + (i < t.mBands % t.mFragments ? 1 : 0);
+        f.mAggregate.mWeights.assign(size_t(weights), 0.f);
+        std::fill_n(f.mAggregate.mWeights.begin(), bands, 1.f);
+        s->mFragments.push_back(f);
+    }
+    return s;
+}
+
+// The start-up gel with the ladder in lane 0, and what opening, dropping and editing do at and
+// past the budgets.
+class BudgetApp : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        mApp = &launch();
+        mHarness->runFrames(1);
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = mRoot / name;
+        std::ofstream(p.string(), std::ios::binary) << text;
+        return p;
+    }
+
+    Budget::Tally tally() const { return Budget::tally(*mApp->mGelView->mGel); }
+
+    // Fills a hidden lane so the gel holds exactly its budgets of bands, fragments and weights:
+    // a hidden lane keeps its sample, which counts, but has no bands to compute or draw.
+    void fillToTheBudgets() {
+        Gel& gel = *mApp->mGelView->mGel;
+        const int shown = gel.mNumLanes;
+        const Budget::Tally room =
+            Budget::Tally{Budget::kMaxBands, Budget::kMaxFragments, Budget::kMaxWeights} - tally();
+        gel.setNumLanes(shown + 1);
+        gel.setSample(sampleOfTally(room), shown);
+        gel.setNumLanes(shown);
+        mApp->mGelView->samplesChanged();
+        ASSERT_EQ(tally(), (Budget::Tally{Budget::kMaxBands, Budget::kMaxFragments, Budget::kMaxWeights}));
+    }
+
+    glm::ivec2 window(glm::vec2 gelPoint) const {
+        return glm::ivec2(gelPoint + mApp->mGelView->mFrame.getUpperLeft());
+    }
+    glm::ivec2 bandPoint(int lane, int frag) const {
+        return window(mApp->mGelView->mGel->getSlowestBandInFragment(lane, frag)->mRect.getCenter());
+    }
+
+    // Runs an action that the budgets must refuse: one "Over budget" line holding the text,
+    // nothing changed.
+    void expectRefused(const char* name, const std::function<void()>& action, const std::string& text) {
+        const Budget::Tally before = tally();
+        const std::string saved = mApp->mGelView->mGel->toJson().serialize();
+        CaptureStderr();
+        action();
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(err.rfind("Over budget: ", 0), 0u) << name << ": " << err;
+        EXPECT_NE(err.find(text + "\n"), std::string::npos) << name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << name << ": " << err;
+        EXPECT_EQ(tally(), before) << name;
+        EXPECT_EQ(mApp->mGelView->mGel->toJson().serialize(), saved) << name;
+    }
+
+    ClockedApp* mApp = nullptr;
+};
+
+TEST_F(BudgetApp, OpensAndDropsPastABudgetChangeNothingAndNameIt) {
+    GelView& view = *mApp->mGelView;
+    const int64_t ladder = tally().mFragments;
+    const int64_t room = Budget::kMaxFragments - ladder;
+    const fs::path past = write("past.json", wrapSample(test::sampleJson(int(room + 1), 1)));
+    const fs::path pastXml = write("past.xml", test::sampleXml(int(room + 1), 0));
+    const fs::path bands = write("bands.json", wrapSample(test::sampleJson(100, 1000)));
+    const fs::path lanes = write("lanes.json", R"({ "Velmor" : { "type" : "gel", "version" : "1.0" }, "Gel" : )" +
+                                                    test::gelJson(101, "{}") + "}");
+    const std::string frags = std::to_string(Budget::kMaxFragments + 1) + " fragments, more than 50000 in one gel";
+    struct Case {
+        const char* name;
+        fs::path file;
+        bool drop;
+        std::string line; // on standard error for JSON, standard output for XML
+    };
+    const Case cases[] = {
+        {"sample opened", past, false, "Failed to load .json '\"" + past.string() + "\"': " + frags},
+        {"sample dropped", past, true, "Failed to load .json '\"" + past.string() + "\"': " + frags},
+        {"XML sample dropped", pastXml, true, "Failed to load .xml '\"" + pastXml.string() + "\"': " + frags},
+        {"100,000 bands beside the ladder", bands, true,
+         "Failed to load .json '\"" + bands.string() + "\"': " + std::to_string(Budget::kMaxBands + tally().mBands) +
+             " bands, more than 100000 in one gel"},
+        {"gel of 101 lanes", lanes, false,
+         "Failed to load .json '\"" + lanes.string() + "\"': 101 lanes, more than 100 in one gel"},
+    };
+    const auto gel = view.mGel;
+    const std::string saved = gel->toJson().serialize();
+    for (const Case& c : cases) {
+        const glm::vec2 drop(view.mFrame.x1 + 1.5f * gel->mLaneWidth, view.mFrame.getCenter().y);
+        CaptureStdout();
+        CaptureStderr();
+        mApp->load(c.file, c.drop ? &drop : nullptr, nullptr);
+        const std::string err = GetCapturedStderr();
+        const std::string out = GetCapturedStdout();
+        const bool xml = c.file.extension() == ".xml";
+        EXPECT_NE((xml ? out : err).find(c.line + "\n"), std::string::npos) << c.name << ": " << out << err;
+        EXPECT_EQ(view.mGel, gel) << c.name;
+        EXPECT_EQ(gel->toJson().serialize(), saved) << c.name;
+    }
+
+    // At the budget the sample lands.
+    const fs::path at = write("at.json", wrapSample(test::sampleJson(int(room), 1, -1, "at")));
+    CaptureStdout();
+    mApp->load(at, nullptr, nullptr);
+    GetCapturedStdout();
+    ASSERT_TRUE(view.getSample(1));
+    EXPECT_EQ(view.getSample(1)->mName, "at");
+    EXPECT_EQ(tally().mFragments, Budget::kMaxFragments);
+}
+
+TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
+    fillToTheBudgets();
+    GelView& view = *mApp->mGelView;
+    auto ladder = view.getSample(0);
+    view.selectMicrotube(0);
+    mHarness->runFrames(2);
+    ASSERT_TRUE(view.mSampleView);
+    // Bands are checked first, and every edit here adds at least one.
+    const std::string bands = "bands, more than 100000 in one gel";
+
+    expectRefused("+ button", [&] { EXPECT_FALSE(view.mSampleView->newFragment()); }, bands);
+    expectRefused(
+        "right-click",
+        [&] {
+            const glm::ivec2 p = window({2.5f * view.mGel->mLaneWidth, 300.f});
+            mHarness->mouseMove(p);
+            mHarness->mouseDown(p, kRightDown);
+            mHarness->mouseUp(p, kRightDown);
+            // Selecting the empty lane gave it an empty sample, which holds nothing.
+            ASSERT_TRUE(view.getSample(2));
+            EXPECT_TRUE(view.getSample(2)->mFragments.empty());
+            view.setSample(2, nullptr);
+        },
+        bands);
+    expectRefused(
+        "Alt-press on a band",
+        [&] {
+            const glm::ivec2 p = bandPoint(0, 0);
+            mHarness->mouseMove(p);
+            mHarness->keyDown(kKeyLAlt);
+            mHarness->mouseDown(p);
+            mHarness->mouseUp(p);
+            mHarness->keyUp(kKeyLAlt);
+        },
+        bands);
+    expectRefused(
+        "Alt-drag of a tube",
+        [&] {
+            const glm::ivec2 from = window(view.calcMicrotubeRect(0).getCenter());
+            const glm::ivec2 to = window(view.calcMicrotubeRect(3).getCenter());
+            mHarness->mouseMove(from);
+            mHarness->keyDown(kKeyLAlt);
+            mHarness->mouseDown(from);
+            mHarness->mouseMove(to);
+            mHarness->mouseUp(to);
+            mHarness->keyUp(kKeyLAlt);
+            EXPECT_FALSE(view.getSample(3));
+        },
+        std::to_string(Budget::kMaxBands + Budget::tally(*ladder).mBands) + " " + bands);
+
+    // The fragment editor's multimer graph: one more positive weight is one more band.
+    view.selectMicrotube(0);
+    view.mSampleView->selectFragment(0);
+    mHarness->runFrames(2);
+    ASSERT_TRUE(view.mSampleView->mFragEditor);
+    std::shared_ptr<SliderView> graph;
+    for (const auto& s : view.mSampleView->mFragEditor->mSliders)
+        if (s->mSlider.mGraphSetter)
+            graph = s;
+    ASSERT_TRUE(graph);
+    expectRefused(
+        "multimer graph",
+        [&] {
+            std::vector<float> w = graph->mSlider.mGraphGetter();
+            *std::find(w.begin(), w.end(), 0.f) = 1.f;
+            graph->mSlider.mGraphSetter(w);
+        },
+        "100001 bands, more than 100000 in one gel");
+
+    // The buffer-and-dyes panel: a dye's first entry is a new fragment.
+    view.mSampleView->selectFragment(-1);
+    view.mSampleView->openSettingsView(true);
+    ASSERT_TRUE(view.mSampleView->mSettingsView);
+    const auto dyeSlider = view.mSampleView->mSettingsView->mSliders.at(3);
+    ASSERT_EQ(ladder->getDye(3), 0.f);
+    expectRefused("dye mass", [&] { dyeSlider->mSlider.mSetter(5.f); }, bands);
+}
+
+} // namespace
+} // namespace velmor::test
