@@ -69,8 +69,10 @@ struct ChildRun {
 // and the user saves the sample to `path` from the save panel. The child never returns here.
 ChildRun saveSampleInChild(const fs::path& path, rlim_t fileSizeLimit) {
     int outPipe[2], errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
+        ADD_FAILURE() << "no pipe";
         return {};
+    }
     std::cout.flush();
     std::cerr.flush();
     pid_t pid = ::fork();
