@@ -9,6 +9,7 @@
 #include "model/Gel.h"
 #include "model/GelSimTuning.h"
 #include "model/Sample.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
 #include "platform/desktop/Assets.h"
 #include "platform/desktop/FileDialogs.h"
@@ -55,6 +56,10 @@ constexpr int kKeyS = 's';
 
 VelmorApp::VelmorApp() {
     mInstance = this;
+    // A save past the file-size limit then fails like any other (EFBIG) instead of ending the
+    // program. The disposition holds on every thread the window, panels or GL driver start, and
+    // covers console lines written to a file at the limit too.
+    ignoreFileSizeSignal();
     mFileWatch.setInterval(1.f);
 }
 

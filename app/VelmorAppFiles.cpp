@@ -6,6 +6,7 @@
 #include "model/Config.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "platform/core/Exception.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
 #include "platform/core/XmlTree.h"
@@ -16,6 +17,7 @@
 #include "ui/Layout.h"
 
 #include <iostream>
+#include <optional>
 
 namespace velmor {
 
@@ -45,6 +47,27 @@ bool holdsNonFiniteNumber(const JsonTree& node) {
         if (holdsNonFiniteNumber(child))
             return true;
     return false;
+}
+
+// Writes the payload in its save-file wrapper to path. Nothing when saved, else why not: the
+// system's error text, or the text of whatever refused the model.
+std::optional<std::string> writeSaveFile(const VelmorApp& app, const boost::filesystem::path& path,
+                                         const std::function<JsonTree()>& makePayload,
+                                         const std::string& type) {
+    auto because = [](const std::string& text) { return text.empty() ? std::string("Unknown error") : text; };
+    try {
+        JsonTree root = app.wrapJsonToSaveInFile(makePayload(), type);
+        if (holdsNonFiniteNumber(root))
+            return "The model holds a number that is not finite";
+        root.write(path); // atomic: a failure leaves an existing file whole
+        return std::nullopt;
+    } catch (const ExcFileIo& e) {
+        return because(e.cause()); // what() names the path, which the line shows already
+    } catch (const std::exception& e) {
+        return because(e.what());
+    } catch (...) {
+        return because("");
+    }
 }
 
 } // namespace
@@ -221,17 +244,8 @@ void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, c
     if (!chosen)
         return;
     boost::filesystem::path path = *chosen;
-    bool saved = false;
-    try {
-        JsonTree root = wrapJsonToSaveInFile(makePayload(), type);
-        if (!holdsNonFiniteNumber(root)) {
-            root.write(path); // atomic: a failure leaves an existing file whole
-            saved = true;
-        }
-    } catch (...) {
-    }
-    if (!saved)
-        std::cerr << "Failed to save .json '" << quotePath(path) << "'" << std::endl;
+    if (std::optional<std::string> cause = writeSaveFile(*this, path, makePayload, type))
+        std::cerr << "Failed to save .json '" << quotePath(path) << "': " << *cause << std::endl;
 }
 
 } // namespace velmor

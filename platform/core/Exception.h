@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace velmor {
 
@@ -17,10 +18,17 @@ public:
     using Exception::Exception;
 };
 
-// A file that cannot be read or written.
+// A file that cannot be read or written. what() names the file; cause() is the reason alone (the
+// system's error text, or our own for a refusal), for lines that name the file themselves.
 class ExcFileIo : public Exception {
 public:
-    using Exception::Exception;
+    explicit ExcFileIo(const std::string& what) : Exception(what), mCause(what) {}
+    ExcFileIo(const std::string& what, std::string cause) : Exception(what), mCause(std::move(cause)) {}
+
+    const std::string& cause() const { return mCause; }
+
+private:
+    std::string mCause;
 };
 
 } // namespace velmor

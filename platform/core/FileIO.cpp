@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +16,15 @@ namespace velmor {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int err = 0) {
-    std::string msg = what + " " + quotePath(path);
-    if (err != 0)
-        msg += ": " + std::string(std::strerror(err));
-    throw ExcFileIo(msg);
+// what() reads `<what> "<path>": <system text>`; the cause is the system text alone.
+[[noreturn]] void fail(const std::string& what, const fs::path& path, int err) {
+    std::string cause = std::strerror(err);
+    throw ExcFileIo(what + " " + quotePath(path) + ": " + cause, cause);
+}
+
+// A refusal of our own, with no system error behind it.
+[[noreturn]] void refuse(const std::string& what, const fs::path& path, const std::string& cause) {
+    throw ExcFileIo(what + " " + quotePath(path), cause);
 }
 
 // Closes a descriptor on every way out.
@@ -91,9 +96,9 @@ std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
     if (::fstat(f.fd, &st) != 0)
         fail("cannot stat", path, errno);
     if (!S_ISREG(st.st_mode))
-        fail("not a regular file:", path);
+        refuse("not a regular file:", path, "Not a regular file");
     if (std::uintmax_t(st.st_size) > maxSize)
-        fail("file too large:", path);
+        refuse("file too large:", path, "File too large");
     std::string data;
     data.reserve(size_t(st.st_size));
     char buf[1 << 16];
@@ -107,7 +112,7 @@ std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
             return data;
         // The file may have grown since fstat.
         if (data.size() + size_t(n) > maxSize)
-            fail("file too large:", path);
+            refuse("file too large:", path, "File too large");
         data.append(buf, size_t(n));
     }
 }
@@ -117,7 +122,7 @@ void writeFileAtomically(const fs::path& requested, std::string_view data) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            fail("not a regular file:", path);
+            refuse("not a regular file:", path, "Not a regular file");
         // Root may write anything, but a file marked read-only is refused all the same.
         if (::access(path.c_str(), W_OK) != 0)
             fail("cannot write", path, errno);
@@ -151,6 +156,13 @@ void writeFileAtomically(const fs::path& requested, std::string_view data) {
     Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0 || (::fsync(dir.fd) != 0 && errno != EINVAL))
         fail("cannot sync the folder of", path, errno);
+}
+
+void ignoreFileSizeSignal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 std::string quotePath(const fs::path& path) {

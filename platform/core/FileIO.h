@@ -20,8 +20,14 @@ std::string readFile(const boost::filesystem::path& path, std::uintmax_t maxSize
 // existing file whole and a success survives a crash. Symbolic links are followed to the file they
 // name, which is created when missing; the links stay. A link loop, a target that is not a regular
 // file, or one the user may not write (or marked read-only) is refused. Throws ExcFileIo naming
-// the failure.
+// the file, its cause() the reason alone. A write past the file-size limit fails with "File too
+// large" only once ignoreFileSizeSignal has run; until then the signal ends the process.
 void writeFileAtomically(const boost::filesystem::path& path, std::string_view data);
+
+// Ignores SIGXFSZ for the whole process, so that a write past its file-size limit (RLIMIT_FSIZE)
+// fails with EFBIG, which every writer reports, instead of ending the program. Programs call it
+// once at start-up; programs they launch get the default back (launchDetached).
+void ignoreFileSizeSignal();
 
 // A path for console lines: in double quotes, with an ampersand put before every double quote or
 // ampersand inside it.

@@ -1,6 +1,7 @@
 #include "platform/desktop/UrlOpener.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -40,6 +41,9 @@ std::string findExecutable(const std::string& name) {
 // Runs in the forked grandchild: only async-signal-safe calls from here on.
 [[noreturn]] void execDetached(const char* file, char* const* argv) {
     setsid();
+    // An ignored signal stays ignored across exec; the program ignores SIGXFSZ for its own saves
+    // (ignoreFileSizeSignal), the launched one starts with the default.
+    signal(SIGXFSZ, SIG_DFL);
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
         dup2(devNull, 0);

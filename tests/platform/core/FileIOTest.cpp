@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
@@ -93,45 +95,47 @@ TEST_F(FileIO, WriteThroughASymlinkReplacesItsTarget) {
     EXPECT_EQ(readFile(mDir / "target.json"), "new");
 }
 
-// Each fault is reported naming the file, leaves the old file whole and no temporary file behind.
+// Each fault is reported naming the file and its cause, leaves the old file whole and no temporary
+// file behind.
 TEST_F(FileIO, SaveFaultsAreReportedAndLoseNothing) {
     struct Case {
         const char* name;
         std::function<fs::path()> setUp; // returns the path saved to
         fs::path old;                    // a file that must keep "old"
+        std::string cause;
         bool fileSizeLimit = false;
     };
     fs::path oldFile = mDir / "old.json";
     const std::vector<Case> cases = {
-        {"missing folder", [&] { return mDir / "no" / "such.json"; }, oldFile},
-        {"folder that is a file", [&] { return oldFile / "x.json"; }, oldFile},
-        {"full file system", [&] { return oldFile; }, oldFile, true},
+        {"missing folder", [&] { return mDir / "no" / "such.json"; }, oldFile, std::strerror(ENOENT)},
+        {"folder that is a file", [&] { return oldFile / "x.json"; }, oldFile, std::strerror(ENOTDIR)},
+        {"full file system", [&] { return oldFile; }, oldFile, std::strerror(EFBIG), true},
         {"link loop",
          [&] {
              fs::create_symlink("b.json", mDir / "a.json");
              fs::create_symlink("a.json", mDir / "b.json");
              return mDir / "a.json";
          },
-         oldFile},
+         oldFile, std::strerror(ELOOP)},
         {"read-only target",
          [&] {
              fs::permissions(oldFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return oldFile;
          },
-         oldFile},
+         oldFile, std::strerror(EACCES)},
         {"link to a read-only target",
          [&] {
              fs::permissions(oldFile, fs::perms::owner_read);
              fs::create_symlink(oldFile, mDir / "link.json");
              return mDir / "link.json";
          },
-         oldFile},
+         oldFile, std::strerror(EACCES)},
         {"pipe",
          [&] {
              EXPECT_EQ(::mkfifo((mDir / "pipe").c_str(), 0600), 0);
              return mDir / "pipe";
          },
-         oldFile},
+         oldFile, "Not a regular file"},
     };
     for (const Case& c : cases) {
         for (const auto& e : fs::directory_iterator(mDir))
@@ -153,6 +157,7 @@ TEST_F(FileIO, SaveFaultsAreReportedAndLoseNothing) {
         } catch (const ExcFileIo& e) {
             EXPECT_NE(std::string(e.what()).find(mDir.string()), std::string::npos)
                 << c.name << ": " << e.what();
+            EXPECT_EQ(e.cause(), c.cause) << c.name;
         }
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);

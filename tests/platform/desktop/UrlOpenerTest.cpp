@@ -1,10 +1,14 @@
 #include "platform/desktop/UrlOpener.h"
 
+#include "platform/core/FileIO.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +36,20 @@ fs::path writeRecorder(const TempDir& dir) {
                                     "mv \"$out.tmp\" \"$out\"\n");
     fs::permissions(script, fs::owner_all);
     return script;
+}
+
+// The signals a process ignores, from the "SigIgn:" line of its status file, one bit per signal.
+unsigned long long ignoredSignals(const std::string& statusText) {
+    std::istringstream in(statusText);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    ADD_FAILURE() << "no SigIgn line in: " << statusText;
+    return 0;
+}
+
+bool ignores(unsigned long long mask, int signal) {
+    return (mask >> (signal - 1)) & 1;
 }
 
 class UrlOpening : public testing::Test {
@@ -70,4 +88,25 @@ TEST_F(UrlOpening, OptionLikeOrEmptyUrlsAreNotPassedOn) {
     for (const char* url : {"", "--help", "-x"})
         openUrl(url);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UrlOpening, ALaunchedProgramDoesNotInheritTheIgnoredFileSizeSignal) {
+    TempDir dir;
+    const fs::path script = dir.makeFile("status.sh", "#!/bin/sh\n"
+                                                      "out=\"$(dirname \"$0\")/status\"\n"
+                                                      "cat /proc/$$/status > \"$out.tmp\"\n"
+                                                      "mv \"$out.tmp\" \"$out\"\n");
+    fs::permissions(script, fs::owner_all);
+    struct sigaction old {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &old), 0);
+    ignoreFileSizeSignal();
+    std::ifstream self("/proc/self/status");
+    std::stringstream selfText;
+    selfText << self.rdbuf();
+    const bool ignoredHere = ignores(ignoredSignals(selfText.str()), SIGXFSZ);
+    const bool launched = launchDetached({script.string()});
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    ASSERT_TRUE(ignoredHere);
+    ASSERT_TRUE(launched);
+    EXPECT_FALSE(ignores(ignoredSignals(readWhenPresent(dir.path() / "status")), SIGXFSZ));
 }
