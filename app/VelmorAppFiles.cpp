@@ -222,12 +222,23 @@ void VelmorApp::promptUserToSaveGel() {
 
 void VelmorApp::promptUserToSaveGel(std::shared_ptr<Gel> gel) {
     if (gel)
-        promptUserToSave([&gel] { return gel->toJson(); }, "gel");
+        promptUserToSave(
+            [&gel] {
+                // Only what the budgets admit is written: the readers take back no more.
+                Budget::checkGel(Budget::tally(*gel));
+                return gel->toJson();
+            },
+            "gel");
 }
 
 void VelmorApp::promptUserToSaveSample(std::shared_ptr<Sample> sample) {
     if (sample)
-        promptUserToSave([&sample] { return sample->toJson(); }, "sample");
+        promptUserToSave(
+            [&sample] {
+                Budget::checkSample(*sample);
+                return sample->toJson();
+            },
+            "sample");
 }
 
 void VelmorApp::promptUserToSaveSelectedSample() {

@@ -1,5 +1,7 @@
 #include "app/VelmorApp.h"
 
+#include "model/Budget.h"
+#include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
@@ -165,6 +167,49 @@ TEST_F(SaveFailure, EachFailedSavePrintsItsCauseAndTheProgramRunsOn) {
         EXPECT_EQ(readFile(mOld), "old") << c.name;
         EXPECT_EQ(entries(), before) << c.name << ": a temporary file was left";
     }
+}
+
+// A model put past a budget behind the editors' backs is not written, since no reader would take
+// it back; the line names the budget.
+TEST_F(SaveFailure, AModelPastABudgetIsNotSavedAndTheLineNamesTheBudget) {
+    VelmorApp app;
+    auto dialogs = std::make_shared<FakeFileDialogs>();
+    setFileDialogs(dialogs);
+    auto named = makeSample();
+    named->mName.assign(size_t(Budget::kMaxTextBytes) + 1, 'n');
+    auto bands = std::make_shared<Sample>();
+    for (int i = 0; i < 2; ++i) {
+        Sample::Fragment f;
+        f.mBases = 500;
+        f.mAggregate.mWeights.assign(1000, 1.f);
+        bands->mFragments.push_back(f);
+    }
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, 7, 20);
+    for (int lane = 0; lane < 7; ++lane)
+        gel->setSample(std::make_shared<Sample>(*bands), lane);
+    for (int i = 0; i < 87; ++i)
+        gel->mSamples[0]->mFragments.push_back(bands->mFragments[0]); // 101,000 bands in all
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        std::string budget;
+    };
+    const Case cases[] = {
+        {"sample", [&] { app.promptUserToSaveSample(named); }, "a name of 1025 bytes, more than 1024"},
+        {"gel", [&] { app.promptUserToSaveGel(gel); }, "101000 bands, more than 100000 in one gel"},
+    };
+    for (const Case& c : cases) {
+        const fs::path target = mDir / (std::string(c.name) + ".json");
+        dialogs->pushAnswer(target);
+        ::testing::internal::CaptureStderr();
+        c.save();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Failed to save .json '" + quotePath(target) + "': " + c.budget + "\n")
+            << c.name;
+        EXPECT_FALSE(fs::exists(target)) << c.name;
+    }
+    setFileDialogs(nullptr);
 }
 
 } // namespace
