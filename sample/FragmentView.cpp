@@ -2,6 +2,7 @@
 
 #include "model/GelSimTuning.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Numbers.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Texture.h"
@@ -142,7 +143,8 @@ Slider FragmentView::makeSizeSlider() {
     };
     s.mSetter = [this](float v) {
         if (auto* f = getFragment()) {
-            f->mBases = int(std::roundf(v));
+            // The range's top follows "BaseCountHigh", which has no upper bound.
+            f->mBases = saturatingCast(std::roundf(v));
             fragmentDidChange();
         }
     };

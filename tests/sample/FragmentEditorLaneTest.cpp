@@ -6,6 +6,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "sample/FragmentView.h"
 #include "sample/GelViewHost.h"
+#include "sample/SampleSettingsView.h"
 #include "sample/SampleView.h"
 #include "ui/ColorPaletteView.h"
 #include "ui/SliderView.h"
@@ -132,14 +133,20 @@ TEST_F(LaneEditorTest, SelectingADnaFragmentOpensTheEditorBesideTheView) {
 }
 
 TEST_F(LaneEditorTest, FocusDecidesTheEditorAtEveryTick) {
+    enum Panel { kNoPanel, kPanelShown, kPanelHidden };
     struct Step {
         int selected; // -1: none
         int hovered;  // -1: none
         int shown;    // -1: no editor
+        Panel panel;  // the buffer-and-dyes panel
     };
-    // Fragment 3 is a dye entry: no editor for it.
+    // Fragment 3 is a dye entry: no editor for it, the buffer-and-dyes panel instead, which
+    // stays open but hidden while a DNA fragment has the focus.
     const Step steps[] = {
-        {-1, -1, -1}, {0, -1, 0}, {0, 2, 2}, {0, -1, 0}, {-1, 1, 1}, {-1, -1, -1}, {1, 3, -1}, {1, -1, 1},
+        {-1, -1, -1, kNoPanel},  {0, -1, 0, kNoPanel},      {0, 2, 2, kNoPanel},
+        {0, -1, 0, kNoPanel},    {-1, 1, 1, kNoPanel},      {-1, -1, -1, kNoPanel},
+        {1, 3, -1, kPanelShown}, {1, -1, 1, kPanelHidden},  {3, -1, -1, kPanelShown},
+        {3, 0, 0, kPanelHidden}, {-1, -1, -1, kPanelShown},
     };
     for (const auto& s : steps) {
         mLane->mSelection->mSample = s.selected < 0 ? nullptr : mSample;
@@ -148,6 +155,12 @@ TEST_F(LaneEditorTest, FocusDecidesTheEditorAtEveryTick) {
         mLane->mRollover->mFrag = s.hovered;
         auto before = editor();
         mViews.tick(0.1f);
+        const auto& panel = mLane->mSettingsView;
+        EXPECT_EQ(panel != nullptr, s.panel != kNoPanel) << s.selected << " " << s.hovered;
+        if (panel) {
+            EXPECT_TRUE(mViews.isListed(panel)) << s.selected << " " << s.hovered;
+            EXPECT_EQ(panel->mIsVisible, s.panel == kPanelShown) << s.selected << " " << s.hovered;
+        }
         if (s.shown < 0) {
             EXPECT_FALSE(editor()) << s.selected << " " << s.hovered;
             if (before) {

@@ -12,6 +12,7 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using namespace velmor;
@@ -222,6 +223,31 @@ TEST_F(EditorFixture, SizeTextIsTheSteppedClampedSliderValue) {
         editor->syncWidgetsToModel();
         EXPECT_EQ(text(kSize), c.text) << c.bases;
         EXPECT_EQ(frag().mBases, c.bases) << "reading does not write";
+    }
+}
+
+// "BaseCountHigh" has no upper bound, so the size range can end past the largest int.
+TEST_F(EditorFixture, SizeSetterSaturatesPastTheIntRange) {
+    GelSim::gTuning.load(JsonTree::parse(R"({"BaseCountHigh": 2147483647})"));
+    auto wide = makeEditor();
+    wide->setFragment(sample, 0);
+    Slider& size = wide->mSliders[kSize]->mSlider;
+    ASSERT_EQ(size.mValueMappedHi, 2147483648.f) << "the int maximum rounds up as a float";
+
+    size.setLimitValue(1); // the high-end icon
+    EXPECT_EQ(frag().mBases, INT_MAX);
+
+    struct Case {
+        float value;
+        int bases;
+    };
+    const Case cases[] = {
+        {2147483648.f, INT_MAX},    {3e9f, INT_MAX},  {HUGE_VALF, INT_MAX},
+        {2147483520.f, 2147483520}, {-3e9f, INT_MIN}, {1499.5f, 1500},
+    };
+    for (const auto& c : cases) {
+        size.mSetter(c.value);
+        EXPECT_EQ(frag().mBases, c.bases) << c.value;
     }
 }
 

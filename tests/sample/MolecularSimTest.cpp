@@ -153,9 +153,29 @@ TEST(RandIndex, SignExtendedModDiffersOnlyForSomeCounts) {
 }
 
 TEST(RandFloat, OutputsFromTheLast128RoundToOne) {
-    // Outputs of a seeded sequence are not controllable; check the conversion the draw uses.
-    for (uint32_t u : {0xFFFFFF7Fu, 0xFFFFFF80u, 0xFFFFFFFFu})
-        EXPECT_EQ(float(u) * 0x1p-32f == 1.f, u >= 0xFFFFFF80u) << u;
+    // Seeds and positions found by search whose output lies just below, or within, the last 128
+    // outputs before 2^32.
+    struct Case {
+        uint32_t seed;
+        int skip;
+        uint32_t output;
+        float expected;
+    };
+    const Case cases[] = {
+        {3406, 1493, 0xFFFFFF5Fu, 1.f - 0x1p-24f},
+        {52706, 150, 0xFFFFFF3Du, 1.f - 0x1p-24f},
+        {10694, 745, 0xFFFFFFC6u, 1.f},
+        {43517, 1670, 0xFFFFFFFDu, 1.f},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 reference(c.seed);
+        reference.discard(static_cast<unsigned long long>(c.skip));
+        ASSERT_EQ(uint32_t(reference()), c.output) << c.seed;
+        Rand rand(c.seed);
+        for (int k = 0; k < c.skip; ++k)
+            rand.nextUint();
+        EXPECT_EQ(rand.nextFloat(), c.expected) << c.seed;
+    }
 }
 
 // ---- setSample ----

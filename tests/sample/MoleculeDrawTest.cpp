@@ -43,6 +43,11 @@ float meshArea(const TriMesh& m) {
     return area;
 }
 
+// v turned by angle a about the origin.
+glm::vec2 turned(glm::vec2 v, float a) {
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
 TEST_F(MoleculeDrawTest, UnitCircleIsBuiltOnceWithoutARepeatedPoint) {
     const PolyLine2f& c = getMoleculeUnitCircle();
     ASSERT_EQ(c.size(), 32u);
@@ -139,6 +144,54 @@ TEST_F(MoleculeDrawTest, MembersAreSpacedByTheOverlapFraction) {
     ASSERT_EQ(mesh->getNumVertices(), 66u);
     EXPECT_NEAR(mesh->getPositions()[33].x, 2 * 6 * 0.9f, 1e-4f); // second centroid
     EXPECT_NEAR(mesh->getPositions()[33].y, 0.f, 1e-4f);
+}
+
+// Members of an elongated molecule turn about their own centres before they are placed, and
+// the whole molecule then turns with the part.
+TEST_F(MoleculeDrawTest, RotatedMembersOfAnElongatedMultimer) {
+    struct Case {
+        float partAngle;
+        float length;
+        bool selected;
+    };
+    const Case cases[] = {{0.f, 1.f, false}, {0.7f, 1.f, false}, {-2.1f, 1.f, true}, {0.7f, 0.6f, true}};
+    const std::vector<Part::Multi> members = {
+        {{0, 0}, 0.f}, {{1, 0}, glm::half_pi<float>()}, {{0.5f, 0.8f}, 0.9f}, {{-1, 0}, 2.5f}};
+    for (const Case& c : cases) {
+        MolecularSim sim;
+        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 175)}));
+        Part p = partAt({150, 120}, {12, 4});
+        p.mMulti = members;
+        p.mAngle = c.partAngle;
+        p.mLength = c.length;
+        sim.mParts = {p};
+        auto sel = std::make_shared<SampleFragRef>(c.selected ? sim.mSample : nullptr, 0);
+        TriMeshRef mesh = sim.makeMoleculesMesh(sel, nullptr);
+
+        // Expected vertices, passes in drawing order: outline (inflated), then fill.
+        std::vector<glm::vec2> expected;
+        const float spacing = 2 * 4 * 0.9f;
+        for (float inflate : c.selected ? std::vector<float>{kOutlineWidth, 0.f} : std::vector<float>{0.f}) {
+            const float X = 12 + inflate, Y = 4 + inflate;
+            PolyLine2f shape = getMoleculeUnitCircle();
+            for (glm::vec2& q : shape.getPoints())
+                q *= glm::vec2(X, Y);
+            if (c.length < 1)
+                shape = clipConvexPolygonRightOf(shape, -X + 2 * X * c.length * c.length + inflate);
+            std::vector<glm::vec2> local = {shape.calcCentroid()};
+            local.insert(local.end(), shape.begin(), shape.end());
+            for (const Part::Multi& m : members) {
+                for (glm::vec2 v : local)
+                    expected.push_back(p.mLoc + turned(m.mLoc * spacing + turned(v, m.mAngle), c.partAngle));
+            }
+        }
+        ASSERT_EQ(mesh->getNumVertices(), expected.size()) << c.partAngle << " " << c.length;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(mesh->getPositions()[i].x, expected[i].x, 1e-3f) << c.partAngle << " vertex " << i;
+            EXPECT_NEAR(mesh->getPositions()[i].y, expected[i].y, 1e-3f) << c.partAngle << " vertex " << i;
+        }
+        EXPECT_TRUE(mesh->isValid());
+    }
 }
 
 TEST_F(MoleculeDrawTest, CutMembersKeepTheirLeftPart) {
@@ -242,7 +295,12 @@ TEST_F(MoleculeDrawTest, Picking) {
     dimer.mFade = 0;
     Part under = partAt({200, 200}, {10, 10}, 0);
     Part orphan = partAt({205, 200}, {10, 10}, -1);
-    sim.mParts = {small, wide, dimer, under, orphan};
+    // The last eight cases: turned a quarter, member 0's long axis runs down; member 1 sits 20
+    // below it and, turned a quarter more, lies across.
+    Part rotor = partAt({300, 300}, {20, 10}, 0, 2);
+    rotor.mAngle = glm::half_pi<float>();
+    rotor.mMulti[1].mAngle = glm::half_pi<float>();
+    sim.mParts = {small, wide, dimer, under, orphan, rotor};
 
     struct Case {
         glm::vec2 p;
@@ -255,6 +313,9 @@ TEST_F(MoleculeDrawTest, Picking) {
         {{124.5f, 300}, -1, -1}, // spaced 2 x 8
         {{212, 200}, 4, -1},     {{202, 200}, 4, -1},  {{192, 200}, 3, 0},
         {{0, 0}, -1, -1}, // the orphan is on top
+        {{300, 281}, 5, 0},      {{309, 300}, 5, 0},   {{311, 300}, -1, -1},
+        {{318, 320}, 5, 0},      {{300, 329}, 5, 0},   {{300, 338}, -1, -1},
+        {{282, 322}, 5, 0},      {{279, 320}, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sim.pickPart(c.p), c.part) << c.p.x << "," << c.p.y;

@@ -128,6 +128,45 @@ TEST_P(FileDrop, AGelFileReplacesTheGelWhereverItLands) {
     }
 }
 
+TEST_P(FileDrop, AnXmlSampleGoesUnderThePointerWhenThatLaneIsEmptyElseToTheFirstEmptyLane) {
+    auto file = write("older.xml", R"(<?xml version="1.0"?>
+<Sample name="From XML"><Fragment><Bases value="2500"/><Mass value="60"/></Fragment></Sample>)");
+    struct Case {
+        const char* what;
+        std::function<glm::ivec2()> where;
+        int lane;
+    } cases[] = {
+        {"an empty lane's column", [&] { return columnPoint(4); }, 4},
+        {"an empty lane's tube", [&] { return tubePoint(2); }, 2},
+        {"the ladder's lane", [&] { return columnPoint(0); }, 1},
+    };
+    for (const Case& c : cases) {
+        emptyLanesFromOne();
+        mHarness->dropFiles(c.where(), {file});
+        for (int lane = 1; lane < 7; ++lane)
+            EXPECT_EQ(laneName(lane), lane == c.lane ? "From XML" : "") << c.what << ", lane " << lane;
+        auto sample = mApp->mGelView->getSample(c.lane);
+        ASSERT_TRUE(sample) << c.what;
+        ASSERT_EQ(sample->mFragments.size(), 1u) << c.what;
+        EXPECT_EQ(sample->mFragments[0].mBases, 2500) << c.what;
+        EXPECT_EQ(laneName(0), "1 kb DNA Ladder") << c.what;
+    }
+}
+
+TEST_P(FileDrop, AMalformedXmlFileDroppedOnALaneIsReportedAndLoadsNothing) {
+    emptyLanesFromOne();
+    auto file = write("broken.xml", R"(<Sample name="Cut"><Fragment><Bases value="2500"/>)");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    mHarness->dropFiles(columnPoint(3), {file});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Failed to load .xml '" + quotePath(file) + "'\n");
+    EXPECT_EQ(err, "");
+    for (int lane = 1; lane < 7; ++lane)
+        EXPECT_FALSE(mApp->mGelView->getSample(lane)) << lane;
+}
+
 TEST_P(FileDrop, PicturesAreCentredOnTheDropPointTheLastOnTopWithTheFocus) {
     auto wide = write("wide.gif", solidGif(60, 20, {kGifRed}));
     auto tall = write("tall.gif", solidGif(10, 30, {kGifBlue}));
