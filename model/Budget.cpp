@@ -99,7 +99,8 @@ void checkFragmentCount(int64_t fragments) {
 
 void checkWeightCount(int64_t weightsInFragment) {
     if (weightsInFragment > kMaxWeightsPerFragment)
-        throw ExcBudget(over(weightsInFragment, "multimer weights", kMaxWeightsPerFragment, " in one fragment"));
+        throw ExcBudget(
+            over(weightsInFragment, "multimer weights", kMaxWeightsPerFragment, " in one fragment"));
 }
 
 void checkLaneCount(int64_t lanes) {

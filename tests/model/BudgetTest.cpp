@@ -132,14 +132,16 @@ TEST_F(Budgets, ReadersRefuseWhatPassesABudgetAndReadWhatIsAtIt) {
     auto sampleXml = [](std::string text) { return [text] { Sample(XmlTree::parse(text)); }; };
     const std::vector<Case> cases = {
         {"50,000 fragments", sampleJson(test::sampleJson(50000, 1)), ""},
-        {"50,001 fragments", sampleJson(test::sampleJson(50001, 1)), "50001 fragments, more than 50000 in one gel"},
+        {"50,001 fragments", sampleJson(test::sampleJson(50001, 1)),
+         "50001 fragments, more than 50000 in one gel"},
         {"200,000 weights", sampleJson(test::sampleJson(200, 1000, 1)), ""},
         {"201,000 weights", sampleJson(test::sampleJson(201, 1000, 1)),
          "201000 multimer weights, more than 200000 in one gel"},
         {"1,001 weights in a fragment", sampleJson(test::sampleJson(1, 1001, 1)),
          "1001 multimer weights, more than 1000 in one fragment"},
         {"100,000 bands", sampleJson(test::sampleJson(100, 1000)), ""},
-        {"101,000 bands", sampleJson(test::sampleJson(101, 1000)), "101000 bands, more than 100000 in one gel"},
+        {"101,000 bands", sampleJson(test::sampleJson(101, 1000)),
+         "101000 bands, more than 100000 in one gel"},
         {"a name at the budget", sampleJson(test::sampleJson(1, 1, -1, longName)), ""},
         {"a name past it", sampleJson(test::sampleJson(1, 1, -1, longName + "n")),
          "a name of 1025 bytes, more than 1024"},
@@ -147,11 +149,13 @@ TEST_F(Budgets, ReadersRefuseWhatPassesABudgetAndReadWhatIsAtIt) {
         {"two lanes of 25,001 fragments", gelJson(gelOfTwoLanes(test::sampleJson(25001, 1))),
          "50002 fragments, more than 50000 in one gel"},
         {"100 lanes", gelJson(test::gelJson(100, test::sampleJson(1, 1))), ""},
-        {"101 lanes", gelJson(test::gelJson(101, test::sampleJson(1, 1))), "101 lanes, more than 100 in one gel"},
+        {"101 lanes", gelJson(test::gelJson(101, test::sampleJson(1, 1))),
+         "101 lanes, more than 100 in one gel"},
         {"XML: 200 multimers of size 1000", sampleXml(test::sampleXml(200, 1000)), ""},
         {"XML: 201 multimers of size 1000", sampleXml(test::sampleXml(201, 1000)),
          "201000 multimer weights, more than 200000 in one gel"},
-        {"XML: 50,001 fragments", sampleXml(test::sampleXml(50001, 0)), "50001 fragments, more than 50000 in one gel"},
+        {"XML: 50,001 fragments", sampleXml(test::sampleXml(50001, 0)),
+         "50001 fragments, more than 50000 in one gel"},
     };
     for (const Case& c : cases) {
         const std::string error = readError(c.read);
@@ -193,9 +197,9 @@ TEST_F(Budgets, SettingADyeGrowsTheGelByWhatItAdds) {
         Budget::Tally growth;
     };
     const Case cases[] = {
-        {1, 5.f, {1, 0, 0}},  // a first mass on an entry adds its band
-        {1, 0.f, {0, 0, 0}},  // no mass, no band
-        {2, 0.f, {0, 1, 1}},  // a new entry: a fragment with its one weight
+        {1, 5.f, {1, 0, 0}}, // a first mass on an entry adds its band
+        {1, 0.f, {0, 0, 0}}, // no mass, no band
+        {2, 0.f, {0, 1, 1}}, // a new entry: a fragment with its one weight
         {2, 5.f, {1, 1, 1}},
     };
     for (const Case& c : cases)
@@ -207,7 +211,8 @@ TEST_F(Budgets, SettingADyeGrowsTheGelByWhatItAdds) {
 // Everything the budgets admit fits the readers' limits, whatever the values' texts.
 TEST_F(Budgets, TheLargestModelsFileFitsTheReadersLimits) {
     const Gel gel = largestGel(true);
-    ASSERT_EQ(Budget::tally(gel), (Budget::Tally{Budget::kMaxBands, Budget::kMaxFragments, Budget::kMaxWeights}));
+    ASSERT_EQ(Budget::tally(gel),
+              (Budget::Tally{Budget::kMaxBands, Budget::kMaxFragments, Budget::kMaxWeights}));
     ASSERT_EQ(gel.mBands.size(), size_t(Budget::kMaxBands));
     const std::string text = saveText(gel);
     RecordProperty("bytes", std::to_string(text.size()));

@@ -6,7 +6,8 @@ namespace velmor::test {
 
 // A sample object of `fragments` DNA fragments, each with `weights` multimer weights of which
 // the first `positive` are 1 (a band each) and the rest 0; positive -1: all of them.
-inline std::string sampleJson(int fragments, int weights, int positive = -1, const std::string& name = "big") {
+inline std::string sampleJson(int fragments, int weights, int positive = -1,
+                              const std::string& name = "big") {
     std::string aggregate = "[";
     for (int i = 0; i < weights; ++i)
         aggregate += std::string(i ? "," : "") + (positive < 0 || i < positive ? "1" : "0");

@@ -104,9 +104,11 @@ TEST_F(BudgetApp, OpensAndDropsPastABudgetChangeNothingAndNameIt) {
     const fs::path past = write("past.json", wrapSample(test::sampleJson(int(room + 1), 1)));
     const fs::path pastXml = write("past.xml", test::sampleXml(int(room + 1), 0));
     const fs::path bands = write("bands.json", wrapSample(test::sampleJson(100, 1000)));
-    const fs::path lanes = write("lanes.json", R"({ "Velmor" : { "type" : "gel", "version" : "1.0" }, "Gel" : )" +
-                                                    test::gelJson(101, "{}") + "}");
-    const std::string frags = std::to_string(Budget::kMaxFragments + 1) + " fragments, more than 50000 in one gel";
+    const fs::path lanes =
+        write("lanes.json", R"({ "Velmor" : { "type" : "gel", "version" : "1.0" }, "Gel" : )" +
+                                test::gelJson(101, "{}") + "}");
+    const std::string frags =
+        std::to_string(Budget::kMaxFragments + 1) + " fragments, more than 50000 in one gel";
     struct Case {
         const char* name;
         fs::path file;
@@ -118,8 +120,8 @@ TEST_F(BudgetApp, OpensAndDropsPastABudgetChangeNothingAndNameIt) {
         {"sample dropped", past, true, "Failed to load .json '\"" + past.string() + "\"': " + frags},
         {"XML sample dropped", pastXml, true, "Failed to load .xml '\"" + pastXml.string() + "\"': " + frags},
         {"100,000 bands beside the ladder", bands, true,
-         "Failed to load .json '\"" + bands.string() + "\"': " + std::to_string(Budget::kMaxBands + tally().mBands) +
-             " bands, more than 100000 in one gel"},
+         "Failed to load .json '\"" + bands.string() + "\"': " +
+             std::to_string(Budget::kMaxBands + tally().mBands) + " bands, more than 100000 in one gel"},
         {"gel of 101 lanes", lanes, false,
          "Failed to load .json '\"" + lanes.string() + "\"': 101 lanes, more than 100 in one gel"},
     };
@@ -158,7 +160,8 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     // Bands are checked first, and every edit here adds at least one.
     const std::string bands = "bands, more than 100000 in one gel";
 
-    expectRefused("+ button", [&] { EXPECT_FALSE(view.mSampleView->newFragment()); }, bands);
+    expectRefused(
+        "+ button", [&] { EXPECT_FALSE(view.mSampleView->newFragment()); }, bands);
     expectRefused(
         "right-click",
         [&] {
@@ -223,7 +226,8 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     ASSERT_TRUE(view.mSampleView->mSettingsView);
     const auto dyeSlider = view.mSampleView->mSettingsView->mSliders.at(3);
     ASSERT_EQ(ladder->getDye(3), 0.f);
-    expectRefused("dye mass", [&] { dyeSlider->mSlider.mSetter(5.f); }, bands);
+    expectRefused(
+        "dye mass", [&] { dyeSlider->mSlider.mSetter(5.f); }, bands);
 }
 
 } // namespace

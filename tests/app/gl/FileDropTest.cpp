@@ -70,8 +70,19 @@ protected:
     ClockedApp* mApp = nullptr;
 };
 
+// JSON save files and older XML samples alike.
 TEST_P(FileDrop, ASampleGoesUnderThePointerWhenThatLaneIsEmptyElseToTheFirstEmptyLane) {
-    auto file = write("dropped.json", sampleFile("Dropped"));
+    struct File {
+        fs::path path;
+        const char* name;
+        int bases;
+    };
+    const File files[] = {
+        {write("dropped.json", sampleFile("Dropped")), "Dropped", 1500},
+        {write("older.xml", R"(<?xml version="1.0"?>
+<Sample name="From XML"><Fragment><Bases value="2500"/><Mass value="60"/></Fragment></Sample>)"),
+         "From XML", 2500},
+    };
     struct Case {
         const char* what;
         std::function<glm::ivec2()> where;
@@ -83,12 +94,19 @@ TEST_P(FileDrop, ASampleGoesUnderThePointerWhenThatLaneIsEmptyElseToTheFirstEmpt
         {"the ladder's tube", [&] { return tubePoint(0); }, 1},
         {"outside the gel", [] { return glm::ivec2(1200, 700); }, 1},
     };
-    for (const Case& c : cases) {
-        emptyLanesFromOne();
-        mHarness->dropFiles(c.where(), {file});
-        for (int lane = 1; lane < 7; ++lane)
-            EXPECT_EQ(laneName(lane), lane == c.lane ? "Dropped" : "") << c.what << ", lane " << lane;
-        EXPECT_EQ(laneName(0), "1 kb DNA Ladder") << c.what;
+    for (const File& f : files) {
+        for (const Case& c : cases) {
+            emptyLanesFromOne();
+            mHarness->dropFiles(c.where(), {f.path});
+            for (int lane = 1; lane < 7; ++lane)
+                EXPECT_EQ(laneName(lane), lane == c.lane ? f.name : "")
+                    << f.name << ", " << c.what << ", lane " << lane;
+            auto sample = mApp->mGelView->getSample(c.lane);
+            ASSERT_TRUE(sample) << f.name << ", " << c.what;
+            ASSERT_EQ(sample->mFragments.size(), 1u) << f.name << ", " << c.what;
+            EXPECT_EQ(sample->mFragments[0].mBases, f.bases) << f.name << ", " << c.what;
+            EXPECT_EQ(laneName(0), "1 kb DNA Ladder") << f.name << ", " << c.what;
+        }
     }
 }
 
@@ -125,31 +143,6 @@ TEST_P(FileDrop, AGelFileReplacesTheGelWhereverItLands) {
         EXPECT_EQ(mApp->mGelView->mGel->mNumLanes, 9);
         EXPECT_EQ(laneName(0), "");
         EXPECT_EQ(laneName(1), "Second");
-    }
-}
-
-TEST_P(FileDrop, AnXmlSampleGoesUnderThePointerWhenThatLaneIsEmptyElseToTheFirstEmptyLane) {
-    auto file = write("older.xml", R"(<?xml version="1.0"?>
-<Sample name="From XML"><Fragment><Bases value="2500"/><Mass value="60"/></Fragment></Sample>)");
-    struct Case {
-        const char* what;
-        std::function<glm::ivec2()> where;
-        int lane;
-    } cases[] = {
-        {"an empty lane's column", [&] { return columnPoint(4); }, 4},
-        {"an empty lane's tube", [&] { return tubePoint(2); }, 2},
-        {"the ladder's lane", [&] { return columnPoint(0); }, 1},
-    };
-    for (const Case& c : cases) {
-        emptyLanesFromOne();
-        mHarness->dropFiles(c.where(), {file});
-        for (int lane = 1; lane < 7; ++lane)
-            EXPECT_EQ(laneName(lane), lane == c.lane ? "From XML" : "") << c.what << ", lane " << lane;
-        auto sample = mApp->mGelView->getSample(c.lane);
-        ASSERT_TRUE(sample) << c.what;
-        ASSERT_EQ(sample->mFragments.size(), 1u) << c.what;
-        EXPECT_EQ(sample->mFragments[0].mBases, 2500) << c.what;
-        EXPECT_EQ(laneName(0), "1 kb DNA Ladder") << c.what;
     }
 }
 
