@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace velmor::gl {
 namespace {
@@ -208,21 +209,36 @@ size_t GlBackend::stream(const void* data, size_t bytes, unsigned target) {
 }
 
 void GlBackend::useForDraw(const GlslProg& prog, int mvpLocation) {
+    useForDraw(prog, mvpLocation, getModelViewProjection());
+}
+
+void GlBackend::useForDraw(const GlslProg& prog, int mvpLocation, const glm::mat4& mvp) {
     glUseProgram(prog.getHandle());
-    prog.setDrawMatrix(mvpLocation, getModelViewProjection());
+    prog.setDrawMatrix(mvpLocation, mvp);
+}
+
+// One-pixel lines go down as quads laid out in framebuffer pixels (see lineQuads), drawn
+// through a projection of the viewport's pixels.
+void GlBackend::drawLines(const Geometry& g) {
+    const Viewport& v = state().viewport;
+    if (v.size.x <= 0 || v.size.y <= 0)
+        return;
+    Geometry quads = lineQuads(g, clipToPixels(v.lowerLeft, v.size) * getModelViewProjection());
+    const glm::vec2 lo(v.lowerLeft), hi = lo + glm::vec2(v.size);
+    drawGeometry(quads, false, nullptr, glm::ortho(lo.x, hi.x, lo.y, hi.y));
 }
 
 void GlBackend::drawGeometry(const Geometry& g, bool textured,
-                             const std::shared_ptr<const Texture2d>& texture) {
+                             const std::shared_ptr<const Texture2d>& texture, const glm::mat4& mvp) {
     if (g.vertices.empty())
         return;
     glBindVertexArray(mVao);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     size_t at = stream(g.vertices.data(), g.vertices.size() * sizeof(Vertex), GL_ARRAY_BUFFER);
     if (textured)
-        useForDraw(*mTextureProg, mTextureMvp);
+        useForDraw(*mTextureProg, mTextureMvp, mvp);
     else
-        useForDraw(*mColorProg, mColorMvp);
+        useForDraw(*mColorProg, mColorMvp, mvp);
     if (textured) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, idOf(texture));
@@ -298,11 +314,16 @@ void GlBackend::draw(const Primitive& p) {
         drawUnitQuad(p.points);
         break;
     case PrimitiveKind::Texture:
-        drawGeometry(tessellate(p, state().color.toVec()), true, p.texture);
+        drawGeometry(tessellate(p, state().color.toVec()), true, p.texture, getModelViewProjection());
         break;
-    default:
-        drawGeometry(tessellate(p, state().color.toVec()), false, nullptr);
+    default: {
+        Geometry g = tessellate(p, state().color.toVec());
+        if (isLineMode(g.mode))
+            drawLines(g);
+        else
+            drawGeometry(g, false, nullptr, getModelViewProjection());
         break;
+    }
     }
     detail::checkErrors("gl::draw");
 }

@@ -29,12 +29,15 @@ public:
 
 private:
     bool targetDrawable() const;
-    void drawGeometry(const Geometry& g, bool textured, const std::shared_ptr<const Texture2d>& texture);
+    void drawGeometry(const Geometry& g, bool textured, const std::shared_ptr<const Texture2d>& texture,
+                      const glm::mat4& mvp);
+    void drawLines(const Geometry& g);
     void drawMesh(const TriMesh& mesh);
     void drawUnitQuad(const std::vector<glm::vec2>& parts);
     void drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners);
     size_t stream(const void* data, size_t bytes, unsigned target);
     void useForDraw(const GlslProg& prog, int mvpLocation);
+    void useForDraw(const GlslProg& prog, int mvpLocation, const glm::mat4& mvp);
 
     std::shared_ptr<GlslProg> mColorProg;
     std::shared_ptr<GlslProg> mTextureProg;

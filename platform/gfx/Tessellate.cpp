@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 namespace velmor::gl {
 namespace {
@@ -117,7 +120,70 @@ Geometry texturedRect(const Primitive& p, const glm::vec4& c) {
     return g;
 }
 
+// The vertex index pairs GL would join for a line mode.
+std::vector<std::pair<size_t, size_t>> lineSegments(DrawMode mode, size_t n) {
+    std::vector<std::pair<size_t, size_t>> segs;
+    if (mode == DrawMode::Lines) {
+        for (size_t i = 0; i + 1 < n; i += 2)
+            segs.emplace_back(i, i + 1);
+        return segs;
+    }
+    for (size_t i = 0; i + 1 < n; ++i)
+        segs.emplace_back(i, i + 1);
+    if (mode == DrawMode::LineLoop && n >= 2)
+        segs.emplace_back(n - 1, 0);
+    return segs;
+}
+
+// A point in pixels; false when it is behind the eye or not a number.
+bool toPixel(const glm::mat4& toPixels, glm::vec2 p, glm::vec2& out) {
+    glm::vec4 c = toPixels * glm::vec4(p, 0, 1);
+    if (!(c.w > 0))
+        return false;
+    out = glm::vec2(c) / c.w;
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+void appendQuad(const Vertex& a, const Vertex& b, glm::vec2 pa, glm::vec2 pb, Geometry& g) {
+    // Scaled down before normalising, so that the square of a long line cannot overflow.
+    glm::vec2 d = pb - pa;
+    float longest = std::max(std::abs(d.x), std::abs(d.y));
+    if (!(longest > 0) || !std::isfinite(longest))
+        return;
+    d /= longest;
+    glm::vec2 along = d / glm::length(d) * 0.5f;
+    glm::vec2 across(-along.y, along.x);
+    const Vertex q[4] = {{pa - along - across, a.uv, a.color},
+                         {pa - along + across, a.uv, a.color},
+                         {pb - along - across, b.uv, b.color},
+                         {pb - along + across, b.uv, b.color}};
+    for (int k : {0, 1, 2, 2, 1, 3})
+        g.vertices.push_back(q[k]);
+}
+
 } // namespace
+
+bool isLineMode(DrawMode m) {
+    return m == DrawMode::Lines || m == DrawMode::LineStrip || m == DrawMode::LineLoop;
+}
+
+Geometry lineQuads(const Geometry& lines, const glm::mat4& toPixels) {
+    if (!isLineMode(lines.mode))
+        return lines;
+    Geometry g{DrawMode::Triangles, {}};
+    for (auto [i, j] : lineSegments(lines.mode, lines.vertices.size())) {
+        glm::vec2 pa, pb;
+        if (toPixel(toPixels, lines.vertices[i].pos, pa) && toPixel(toPixels, lines.vertices[j].pos, pb))
+            appendQuad(lines.vertices[i], lines.vertices[j], pa, pb, g);
+    }
+    return g;
+}
+
+glm::mat4 clipToPixels(glm::ivec2 lowerLeft, glm::ivec2 size) {
+    glm::vec2 half = glm::vec2(size) / 2.f;
+    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(glm::vec2(lowerLeft) + half, 0));
+    return glm::scale(m, glm::vec3(half, 1));
+}
 
 int autoCircleSegments(float radius) {
     return std::clamp(int(std::floor(kTwoPi * std::abs(radius))), 8, 1024);
