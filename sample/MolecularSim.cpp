@@ -208,24 +208,22 @@ void MolecularSim::tick(bool bulletTime) {
             ++liveBySlot[size_t(slot)];
     }
 
-    // Restarted every tick, so the same seed and sample give the same spawn decisions.
-    Rand population(mRandSeed);
-    const float areaPop = mAreaScale * mPopulationScale;
+    std::vector<int> targets;
+    getTargets(targets);
+    int64_t liveTotal = 0;
+    for (int L : live)
+        liveTotal += L;
 
     for (size_t i = 0; i < nf; ++i) {
         const Frag& F = mFrags[i];
-        float want = areaPop * F.mTargetPop;
-        int t = std::max(0, saturatingCast<int>(want));
-        if (t == 0 && F.mTargetPop > 0.f) {
-            float r = population.nextFloat();
-            t = r < want ? 1 : 0;
-        }
-        if (F.mIsDye)
-            t = 0;
-
+        const int t = targets[i];
         const int L = live[i];
-        if (L < t)
+        // Targets that just shrank leave surplus molecules to be culled over several ticks:
+        // meanwhile no spawn takes the view past its cap.
+        if (L < t && liveTotal < mMaxLiveParts) {
             mParts.push_back(randomPart(int(i)));
+            ++liveTotal;
+        }
 
         if (L > t)
             cullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
@@ -292,9 +290,73 @@ void MolecularSim::tick(bool bulletTime) {
         }
     }
 
-    // Without a positive fade-out step a dead part would never reach 0 and never leave.
-    const bool removeAtDeath = !(T.FadeOutStep > 0.f);
+    // A fade-out that never ends, or takes too long, would keep the dead forever or in heaps.
+    const bool removeAtDeath = !fadeOutEnds(T.FadeOutStep);
     std::erase_if(mParts, [&](const Part& p) { return !p.mAlive && (p.mFade == 0.f || removeAtDeath); });
+}
+
+void MolecularSim::getTargets(std::vector<int>& targets) const {
+    // Restarted every tick, so the same seed and sample give the same spawn decisions.
+    Rand population(mRandSeed);
+    const float areaPop = mAreaScale * mPopulationScale;
+    targets.assign(mFrags.size(), 0);
+    int64_t sum = 0;
+    for (size_t i = 0; i < mFrags.size(); ++i) {
+        const Frag& F = mFrags[i];
+        float want = areaPop * F.mTargetPop;
+        int t = std::max(0, saturatingCast<int>(want));
+        if (t == 0 && F.mTargetPop > 0.f) {
+            float r = population.nextFloat();
+            t = r < want ? 1 : 0;
+        }
+        if (F.mIsDye)
+            t = 0;
+        targets[i] = t;
+        sum += t;
+    }
+    if (sum > std::max(mMaxLiveParts, 0))
+        scaleTargets(targets);
+}
+
+double MolecularSim::wantedParts(size_t i) const {
+    const Frag& F = mFrags[i];
+    const float areaPop = mAreaScale * mPopulationScale;
+    const float want = areaPop * F.mTargetPop;
+    if (F.mIsDye || !(want > 0.f))
+        return 0.0;
+    return std::min(double(want), double(std::numeric_limits<float>::max()));
+}
+
+void MolecularSim::scaleTargets(std::vector<int>& targets) const {
+    double total = 0.0;
+    for (size_t i = 0; i < mFrags.size(); ++i)
+        total += wantedParts(i);
+    const double shared = std::floor(std::min(total, double(std::max(mMaxLiveParts, 0))));
+    double running = 0.0;
+    int64_t given = 0;
+    for (size_t i = 0; i < mFrags.size(); ++i) {
+        running += wantedParts(i);
+        // Rounded to the nearest, so each count is its share rounded up or down and a fragment
+        // asking for a sliver rarely gets one. The running sum repeats the total's additions,
+        // so the last fragment asking for any closes the share exactly.
+        const double upTo =
+            running >= total ? shared : std::min(shared, std::floor(running / total * shared + 0.5));
+        targets[i] = int(int64_t(upTo) - given);
+        given = int64_t(upTo);
+    }
+}
+
+bool MolecularSim::fadeOutEnds(float step) {
+    if (!(step > 0.f))
+        return false;
+    // Stepped as tick steps it. Rounding is monotonic, so a fade starting below 1 ends no later.
+    float fade = 1.f;
+    for (int n = 0; n < kMaxFadeOutTicks; ++n) {
+        fade = std::max(fade - step, 0.f);
+        if (fade == 0.f)
+            return true;
+    }
+    return false;
 }
 
 void MolecularSim::preroll() {

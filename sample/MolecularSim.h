@@ -36,6 +36,17 @@ public:
     // Most members one molecule may have; weights from files can ask for hundreds.
     static constexpr int kMaxMembers = 64;
 
+    // Most live molecules one view holds. A sample whose targets add up to more has them scaled
+    // down to this sum; the largest normal samples (a few dozen fragments at full mass in a lane
+    // view, about 60 molecules each) stay well below it, so their populations are untouched.
+    static constexpr int kMaxLiveParts = 4096;
+
+    // Longest fade-out, in ticks from full opacity, that still counts as a fade (over eight
+    // seconds at 60 frames a second). With a smaller step the dead would pile up, each costing
+    // as much as a live molecule, or never leave at all once the step no longer changes a float
+    // fade; such a step counts as none and the dead are removed at once.
+    static constexpr int kMaxFadeOutTicks = 512;
+
     // The sim's view of one fragment, rebuilt by setSample.
     struct Frag {
         float mTargetPop = 20.f; // molecules before area scaling
@@ -91,6 +102,7 @@ public:
     float mTimeScale = 1.f;
     uint32_t mRandSeed = 0; // seed of the per-tick population generator
     DegradeFilter mDegradeFilter;
+    int mMaxLiveParts = kMaxLiveParts;
 
     MolecularSim();
 
@@ -106,6 +118,12 @@ public:
     // Removes fragment frag from the sim and the sample (the last takes its place); its molecules
     // become orphans and fade out.
     void deleteFragment(int frag);
+    // The target count of every fragment at this tick: from its mass and the area, a fractional
+    // target settled by the population generator, dye entries 0; scaled down when the sum passes
+    // mMaxLiveParts (see scaleTargets).
+    void getTargets(std::vector<int>& targets) const;
+    // Whether a dead molecule at full opacity fades to 0 within kMaxFadeOutTicks ticks of step.
+    static bool fadeOutEnds(float step);
 
     // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
     TriMeshRef makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
@@ -130,6 +148,13 @@ public:
 
 private:
     bool isFragIndex(int i) const { return i >= 0 && i < int(mFrags.size()); }
+    // Targets whose sum is mMaxLiveParts (or what the fragments ask for, if less), shared out in
+    // proportion to what each fragment asks for, in fragment order: a fragment's count is the
+    // growth of the running share rounded to the nearest, so no draw is needed, each count is
+    // its share rounded up or down, and a fragment asking for a sliver usually gets none.
+    void scaleTargets(std::vector<int>& targets) const;
+    // The unscaled number of molecules fragment i asks for (0 for dye entries, never NaN).
+    double wantedParts(size_t i) const;
 
     // A fresh frame mesh every frame would hand hundreds of kilobytes back to the system and
     // fault them in again at the next frame.
