@@ -100,6 +100,7 @@ MolecularSim::MolecularSim() {
 void MolecularSim::setBounds(const Rectf& bounds) {
     mBounds = bounds;
     mAreaScale = bounds.getHeight() * 6.25e-6f * bounds.getWidth();
+    mMaxLiveParts = std::max(0, saturatingCast<int>(kMaxLivePartsPerArea * mAreaScale));
 }
 
 void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter) {
@@ -176,46 +177,61 @@ MolecularSim::Part MolecularSim::randomPart(int frag) {
 }
 
 void MolecularSim::tick(bool bulletTime) {
+    prepareTick();
+    advance(bulletTime);
+}
+
+void MolecularSim::prepareTick() {
+    TickTables& tables = mTables;
+    getTargets(tables.mTargets);
+    const size_t nf = mFrags.size();
+    std::vector<size_t>& slotBase = tables.mSlotBase;
+    slotBase.resize(nf + 1);
+    slotBase[0] = 0;
+    for (size_t i = 0; i < nf; ++i)
+        slotBase[i + 1] = slotBase[i] + std::max<size_t>(1, mFrags[i].mAggregate.size());
+    // The count tables are all zero between ticks (advance clears what it wrote), and stay so
+    // when they shrink or grow.
+    tables.mLive.resize(nf, 0);
+    tables.mCullChance.resize(nf, 0.f);
+    tables.mLiveBySlot.resize(slotBase[nf], 0);
+    tables.mMisfitChance.resize(slotBase[nf], 0.f);
+}
+
+long MolecularSim::slotOf(size_t frag, const Part& p) const {
+    // A part with more members than its fragment has slots (weights shortened or fragments
+    // reordered under it) still counts as live, but in no slot.
+    const std::vector<size_t>& slotBase = mTables.mSlotBase;
+    const size_t n = p.mMulti.size();
+    if (n == 0 || n > slotBase[frag + 1] - slotBase[frag])
+        return -1;
+    return long(slotBase[frag] + n - 1);
+}
+
+void MolecularSim::advance(bool bulletTime) {
     const MolecularSimTuning& T = gTuning;
     const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
     const size_t nf = mFrags.size();
+    TickTables& tables = mTables;
+    const std::vector<int>& targets = tables.mTargets;
+    const std::vector<size_t>& slotBase = tables.mSlotBase;
+    std::vector<int>& live = tables.mLive;
+    std::vector<int>& liveBySlot = tables.mLiveBySlot;
+    std::vector<float>& misfitChance = tables.mMisfitChance;
+    std::vector<float>& cullChance = tables.mCullChance;
 
-    // Count tables: per fragment its live parts, and its live parts by member count in one slot
-    // per weight (at least one), laid out flat from slotBase[i].
-    std::vector<int> live(nf, 0);
-    std::vector<size_t> slotBase(nf + 1, 0);
-    for (size_t i = 0; i < nf; ++i)
-        slotBase[i + 1] = slotBase[i] + std::max<size_t>(1, mFrags[i].mAggregate.size());
-    std::vector<int> liveBySlot(slotBase[nf], 0);
-    std::vector<float> misfitChance(slotBase[nf], 0.f);
-    std::vector<float> cullChance(nf, 0.f);
-
-    // A part with more members than its fragment has slots (weights shortened or fragments
-    // reordered under it) still counts as live, but in no slot.
-    auto slotOf = [&](size_t frag, const Part& p) -> long {
-        size_t n = p.mMulti.size();
-        if (n == 0 || n > slotBase[frag + 1] - slotBase[frag])
-            return -1;
-        return long(slotBase[frag] + n - 1);
-    };
-
+    int64_t liveTotal = 0;
     for (const Part& p : mParts) {
         if (!p.mAlive || !isFragIndex(p.mFrag))
             continue;
         ++live[size_t(p.mFrag)];
+        ++liveTotal;
         long slot = slotOf(size_t(p.mFrag), p);
         if (slot >= 0)
             ++liveBySlot[size_t(slot)];
     }
 
-    std::vector<int> targets;
-    getTargets(targets);
-    int64_t liveTotal = 0;
-    for (int L : live)
-        liveTotal += L;
-
     for (size_t i = 0; i < nf; ++i) {
-        const Frag& F = mFrags[i];
         const int t = targets[i];
         const int L = live[i];
         // Targets that just shrank leave surplus molecules to be culled over several ticks:
@@ -224,10 +240,13 @@ void MolecularSim::tick(bool bulletTime) {
             mParts.push_back(randomPart(int(i)));
             ++liveTotal;
         }
+        if (L == 0)
+            continue; // nothing to cull
 
         if (L > t)
             cullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
 
+        const Frag& F = mFrags[i];
         if (!F.mAggregate.empty() && F.mAggregateSum != 0.f) {
             for (size_t j = 0; j < F.mAggregate.size(); ++j) {
                 int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
@@ -287,6 +306,19 @@ void MolecularSim::tick(bool bulletTime) {
             p.mLength += (target - p.mLength) * 0.5f;
             p.mColor = p.mColor + (F.mColor - p.mColor) * 0.5f;
             p.mSize += (F.mSize - p.mSize) * 0.5f;
+        }
+    }
+
+    // Only the entries of counted parts' fragments were written.
+    for (const Part& p : mParts) {
+        if (!isFragIndex(p.mFrag))
+            continue;
+        live[size_t(p.mFrag)] = 0;
+        cullChance[size_t(p.mFrag)] = 0.f;
+        long slot = slotOf(size_t(p.mFrag), p);
+        if (slot >= 0) {
+            liveBySlot[size_t(slot)] = 0;
+            misfitChance[size_t(slot)] = 0.f;
         }
     }
 
@@ -360,8 +392,10 @@ bool MolecularSim::fadeOutEnds(float step) {
 }
 
 void MolecularSim::preroll() {
+    // Ticks change nothing the targets are made of, so one look serves all of them.
+    prepareTick();
     for (int i = 0; i < 100; ++i)
-        tick(mTimeScale != 0.f);
+        advance(mTimeScale != 0.f);
     for (Part& p : mParts)
         p.mFade = p.mAlive ? 1.f : 0.f;
 }

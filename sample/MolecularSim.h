@@ -36,10 +36,12 @@ public:
     // Most members one molecule may have; weights from files can ask for hundreds.
     static constexpr int kMaxMembers = 64;
 
-    // Most live molecules one view holds. A sample whose targets add up to more has them scaled
-    // down to this sum; the largest normal samples (a few dozen fragments at full mass in a lane
-    // view, about 60 molecules each) stay well below it, so their populations are untouched.
-    static constexpr int kMaxLiveParts = 4096;
+    // Most live molecules per 400 x 400 points of a view (an area scale of 1): 3011 in a lane
+    // view, 467 in a loupe. A sample whose targets add up to more has them scaled down to this
+    // sum. Targets grow with the area too, so a sample reaches the cap in every view or in none;
+    // the largest normal samples (four dozen fragments at the top mass, about 2800 molecules
+    // in a lane view) stay below it, so their populations are untouched.
+    static constexpr float kMaxLivePartsPerArea = 2560.f;
 
     // Longest fade-out, in ticks from full opacity, that still counts as a fade (over eight
     // seconds at 60 frames a second). With a smaller step the dead would pile up, each costing
@@ -102,7 +104,7 @@ public:
     float mTimeScale = 1.f;
     uint32_t mRandSeed = 0; // seed of the per-tick population generator
     DegradeFilter mDegradeFilter;
-    int mMaxLiveParts = kMaxLiveParts;
+    int mMaxLiveParts = int(kMaxLivePartsPerArea); // set by setBounds from the area
 
     MolecularSim();
 
@@ -155,6 +157,25 @@ private:
     void scaleTargets(std::vector<int>& targets) const;
     // The unscaled number of molecules fragment i asks for (0 for dye entries, never NaN).
     double wantedParts(size_t i) const;
+
+    // What one tick decides about its fragments, kept so that the storage is reused.
+    struct TickTables {
+        std::vector<int> mTargets;
+        std::vector<size_t> mSlotBase; // each fragment's first slot: one per weight, at least one
+        // Zero between ticks: live parts per fragment and per slot, cull and misfit chances.
+        std::vector<int> mLive;
+        std::vector<int> mLiveBySlot;
+        std::vector<float> mCullChance;
+        std::vector<float> mMisfitChance;
+    };
+    TickTables mTables;
+
+    // The targets and slot layout of the fragments as they are.
+    void prepareTick();
+    // One step of the population with those tables.
+    void advance(bool bulletTime);
+    // The slot of a live part of fragment frag, -1 when its member count has none.
+    long slotOf(size_t frag, const Part& p) const;
 
     // A fresh frame mesh every frame would hand hundreds of kilobytes back to the system and
     // fault them in again at the next frame.

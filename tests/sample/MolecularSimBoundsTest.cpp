@@ -63,7 +63,7 @@ TEST_F(MolecularSimBoundsTest, NormalSamplesStayBelowTheCap) {
         MolecularSim sim;
         sim.setBounds(kLaneView);
         sim.setSample(sample, nullptr);
-        EXPECT_LT(targetSum(sim), MolecularSim::kMaxLiveParts) << sample->mFragments.size();
+        EXPECT_LT(targetSum(sim), sim.mMaxLiveParts) << sample->mFragments.size();
     }
 }
 
@@ -119,27 +119,43 @@ TEST_F(MolecularSimBoundsTest, ScaledTargetsShareTheCapInProportion) {
     EXPECT_EQ(perFrag, (std::vector<int>{14, 15, 14, 14, 14, 15, 14, 0, 0}));
 }
 
-TEST_F(MolecularSimBoundsTest, TenThousandFragmentsHoldTheCap) {
+TEST_F(MolecularSimBoundsTest, TheCapFollowsTheArea) {
     struct Case {
-        float timeScale;
+        float w, h;
+        int cap;
+    };
+    const Case cases[] = {{400, 400, 2560}, {362, 520, 3011}, {171, 171, 467}, {0, 171, 0}, {-171, 171, 0}};
+    for (const Case& c : cases) {
+        MolecularSim sim;
+        sim.setBounds(Rectf(0, 0, c.w, c.h));
+        EXPECT_EQ(sim.mMaxLiveParts, c.cap) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(MolecularSimBoundsTest, TenThousandFragmentsHoldTheCap) {
+    // A lane view frozen and moving, and a frozen loupe filled by its preroll.
+    struct Case {
+        float w, h, timeScale;
         int ticks;
     };
-    for (const Case& c : {Case{0.f, 5}, Case{1.f, 200}}) {
+    for (const Case& c : {Case{362, 520, 0.f, 5}, Case{362, 520, 1.f, 200}, Case{171, 171, 0.f, 0}}) {
         MolecularSim sim;
-        prepareSim(sim, 362, 520, crowdedSample(10000));
+        prepareSim(sim, c.w, c.h, crowdedSample(10000));
         sim.mTimeScale = c.timeScale;
-        ASSERT_GT(10000 * 37, MolecularSim::kMaxLiveParts);
-        EXPECT_EQ(targetSum(sim), MolecularSim::kMaxLiveParts);
+        const int cap = sim.mMaxLiveParts;
+        EXPECT_EQ(targetSum(sim), cap);
         for (int k = 1; k <= c.ticks; ++k) {
             sim.tick(false);
-            ASSERT_LE(liveCount(sim), MolecularSim::kMaxLiveParts) << "tick " << k;
+            ASSERT_LE(liveCount(sim), cap) << "tick " << k;
         }
+        if (c.ticks == 0)
+            sim.preroll();
         if (c.timeScale == 0.f)
-            EXPECT_EQ(liveCount(sim), MolecularSim::kMaxLiveParts);
+            EXPECT_EQ(liveCount(sim), cap) << c.w;
         else
-            EXPECT_GE(liveCount(sim), MolecularSim::kMaxLiveParts * 95 / 100);
+            EXPECT_GE(liveCount(sim), cap * 95 / 100);
         // Molecules that drift out fade for 20 ticks: a few hundred at most.
-        EXPECT_LE(sim.mParts.size(), size_t(MolecularSim::kMaxLiveParts) * 3 / 2) << c.timeScale;
+        EXPECT_LE(sim.mParts.size(), size_t(cap) * 3 / 2) << c.timeScale;
     }
 }
 
