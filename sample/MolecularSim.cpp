@@ -44,13 +44,17 @@ int largestWeightIndex(const std::vector<float>& w) {
     return best;
 }
 
-void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index) {
+// keepTargetPop: F's target count was worked out from the same mass and tuning.
+void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index,
+              bool keepTargetPop) {
     const MolecularSimTuning& T = MolecularSim::gTuning;
 
-    float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
-    F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
-    if (!std::isfinite(F.mTargetPop))
-        F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
+    if (!keepTargetPop) {
+        float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
+        F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
+        if (!std::isfinite(F.mTargetPop))
+            F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
+    }
 
     F.mAggregate = f.mAggregate.mWeights;
     F.mAggregateSum = 0.f;
@@ -114,8 +118,18 @@ void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter
 
     const std::vector<Sample::Fragment>& frags = mSample->mFragments;
     mFrags.resize(frags.size());
-    for (size_t i = 0; i < frags.size(); ++i)
-        fillFrag(mFrags[i], frags[i], mDegradeFilter, int(i));
+    // Runs every frame: the power behind a target count is only taken again when its inputs
+    // changed (a NaN never compares equal, so it is always worked out afresh).
+    const TargetPopInputs inputs{gTuning.NumPartsPerMassHigh, gTuning.NumPartsExp,
+                                 GelSim::kTuning.mSampleMassHigh};
+    const size_t known = inputs == mTargetPopInputs ? std::min(mTargetPopMass.size(), frags.size()) : 0;
+    mTargetPopInputs = inputs;
+    mTargetPopMass.resize(frags.size());
+    for (size_t i = 0; i < frags.size(); ++i) {
+        const bool sameMass = i < known && frags[i].mMass == mTargetPopMass[i];
+        fillFrag(mFrags[i], frags[i], mDegradeFilter, int(i), sameMass);
+        mTargetPopMass[i] = frags[i].mMass;
+    }
 }
 
 MolecularSim::Part MolecularSim::randomPart(int frag) {
@@ -183,19 +197,19 @@ void MolecularSim::tick(bool bulletTime) {
 
 void MolecularSim::prepareTick() {
     TickTables& tables = mTables;
-    getTargets(tables.mTargets);
+    getTargets(tables.mTargets, tables.mWants, &tables.mSlotBase);
     const size_t nf = mFrags.size();
-    std::vector<size_t>& slotBase = tables.mSlotBase;
-    slotBase.resize(nf + 1);
-    slotBase[0] = 0;
+    tables.mSpawners.clear();
     for (size_t i = 0; i < nf; ++i)
-        slotBase[i + 1] = slotBase[i] + std::max<size_t>(1, mFrags[i].mAggregate.size());
+        if (tables.mTargets[i] > 0)
+            tables.mSpawners.push_back(int(i));
     // The count tables are all zero between ticks (advance clears what it wrote), and stay so
     // when they shrink or grow.
+    const size_t slots = tables.mSlotBase[nf];
     tables.mLive.resize(nf, 0);
     tables.mCullChance.resize(nf, 0.f);
-    tables.mLiveBySlot.resize(slotBase[nf], 0);
-    tables.mMisfitChance.resize(slotBase[nf], 0.f);
+    tables.mLiveBySlot.resize(slots, 0);
+    tables.mMisfitChance.resize(slots, 0.f);
 }
 
 long MolecularSim::slotOf(size_t frag, const Part& p) const {
@@ -208,13 +222,34 @@ long MolecularSim::slotOf(size_t frag, const Part& p) const {
     return long(slotBase[frag] + n - 1);
 }
 
+void MolecularSim::setCullChances(size_t i) {
+    TickTables& tables = mTables;
+    const int t = tables.mTargets[i];
+    const int L = tables.mLive[i];
+    if (L == 0)
+        return;
+    if (L > t)
+        tables.mCullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
+
+    const Frag& F = mFrags[i];
+    if (F.mAggregate.empty() || F.mAggregateSum == 0.f)
+        return;
+    const MolecularSimTuning& T = gTuning;
+    const size_t base = tables.mSlotBase[i];
+    for (size_t j = 0; j < F.mAggregate.size(); ++j) {
+        int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
+        int have = tables.mLiveBySlot[base + j];
+        if (have > 0 && int64_t(have) - T.AggregateCullPopEps > wantJ)
+            tables.mMisfitChance[base + j] =
+                float(int64_t(have) - wantJ) / float(have) * T.AggregateMisfitCullRate;
+    }
+}
+
 void MolecularSim::advance(bool bulletTime) {
     const MolecularSimTuning& T = gTuning;
     const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
-    const size_t nf = mFrags.size();
     TickTables& tables = mTables;
     const std::vector<int>& targets = tables.mTargets;
-    const std::vector<size_t>& slotBase = tables.mSlotBase;
     std::vector<int>& live = tables.mLive;
     std::vector<int>& liveBySlot = tables.mLiveBySlot;
     std::vector<float>& misfitChance = tables.mMisfitChance;
@@ -231,32 +266,21 @@ void MolecularSim::advance(bool bulletTime) {
             ++liveBySlot[size_t(slot)];
     }
 
-    for (size_t i = 0; i < nf; ++i) {
-        const int t = targets[i];
-        const int L = live[i];
+    // Spawns in fragment order, which fixes the order of their draws; only fragments with a
+    // target can spawn.
+    for (int i : tables.mSpawners) {
         // Targets that just shrank leave surplus molecules to be culled over several ticks:
         // meanwhile no spawn takes the view past its cap.
-        if (L < t && liveTotal < mMaxLiveParts) {
-            mParts.push_back(randomPart(int(i)));
+        if (live[size_t(i)] < targets[size_t(i)] && liveTotal < mMaxLiveParts) {
+            mParts.push_back(randomPart(i));
             ++liveTotal;
         }
-        if (L == 0)
-            continue; // nothing to cull
-
-        if (L > t)
-            cullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
-
-        const Frag& F = mFrags[i];
-        if (!F.mAggregate.empty() && F.mAggregateSum != 0.f) {
-            for (size_t j = 0; j < F.mAggregate.size(); ++j) {
-                int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
-                int have = liveBySlot[slotBase[i] + j];
-                if (have > 0 && int64_t(have) - T.AggregateCullPopEps > wantJ)
-                    misfitChance[slotBase[i] + j] =
-                        float(int64_t(have) - wantJ) / float(have) * T.AggregateMisfitCullRate;
-            }
-        }
     }
+    // Only fragments with live molecules can have any to cull. Newcomers' fragments and repeats
+    // write the same values again.
+    for (const Part& p : mParts)
+        if (p.mAlive && isFragIndex(p.mFrag))
+            setCullChances(size_t(p.mFrag));
 
     for (Part& p : mParts) {
         const bool hasFrag = isFragIndex(p.mFrag);
@@ -328,12 +352,25 @@ void MolecularSim::advance(bool bulletTime) {
 }
 
 void MolecularSim::getTargets(std::vector<int>& targets) const {
+    std::vector<float> wants;
+    getTargets(targets, wants, nullptr);
+}
+
+void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wants,
+                              std::vector<size_t>* slotBase) const {
+    // One pass over the fragments: there may be a hundred thousand of them.
+    const size_t nf = mFrags.size();
+    targets.resize(nf);
+    wants.resize(nf);
+    if (slotBase) {
+        slotBase->resize(nf + 1);
+        (*slotBase)[0] = 0;
+    }
     // Restarted every tick, so the same seed and sample give the same spawn decisions.
     Rand population(mRandSeed);
     const float areaPop = mAreaScale * mPopulationScale;
-    targets.assign(mFrags.size(), 0);
     int64_t sum = 0;
-    for (size_t i = 0; i < mFrags.size(); ++i) {
+    for (size_t i = 0; i < nf; ++i) {
         const Frag& F = mFrags[i];
         float want = areaPop * F.mTargetPop;
         int t = std::max(0, saturatingCast<int>(want));
@@ -345,34 +382,28 @@ void MolecularSim::getTargets(std::vector<int>& targets) const {
             t = 0;
         targets[i] = t;
         sum += t;
+        wants[i] = F.mIsDye || !(want > 0.f) ? 0.f : std::min(want, std::numeric_limits<float>::max());
+        if (slotBase)
+            (*slotBase)[i + 1] = (*slotBase)[i] + std::max<size_t>(1, F.mAggregate.size());
     }
     if (sum > std::max(mMaxLiveParts, 0))
-        scaleTargets(targets);
+        scaleTargets(targets, wants);
 }
 
-double MolecularSim::wantedParts(size_t i) const {
-    const Frag& F = mFrags[i];
-    const float areaPop = mAreaScale * mPopulationScale;
-    const float want = areaPop * F.mTargetPop;
-    if (F.mIsDye || !(want > 0.f))
-        return 0.0;
-    return std::min(double(want), double(std::numeric_limits<float>::max()));
-}
-
-void MolecularSim::scaleTargets(std::vector<int>& targets) const {
+void MolecularSim::scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const {
     double total = 0.0;
-    for (size_t i = 0; i < mFrags.size(); ++i)
-        total += wantedParts(i);
+    for (float want : wants)
+        total += double(want);
     const double shared = std::floor(std::min(total, double(std::max(mMaxLiveParts, 0))));
+    const double scale = total > 0.0 ? shared / total : 0.0;
     double running = 0.0;
     int64_t given = 0;
-    for (size_t i = 0; i < mFrags.size(); ++i) {
-        running += wantedParts(i);
+    for (size_t i = 0; i < wants.size(); ++i) {
+        running += double(wants[i]);
         // Rounded to the nearest, so each count is its share rounded up or down and a fragment
         // asking for a sliver rarely gets one. The running sum repeats the total's additions,
         // so the last fragment asking for any closes the share exactly.
-        const double upTo =
-            running >= total ? shared : std::min(shared, std::floor(running / total * shared + 0.5));
+        const double upTo = running >= total ? shared : std::min(shared, std::floor(running * scale + 0.5));
         targets[i] = int(int64_t(upTo) - given);
         given = int64_t(upTo);
     }
@@ -408,6 +439,7 @@ void MolecularSim::deleteFragment(int frag) {
     for (Part& p : mParts)
         if (p.mFrag == frag)
             p.mFrag = -1;
+    mTargetPopMass.clear(); // the fragments move: every target count is worked out again
 
     const int last = int(mFrags.size()) - 1;
     if (frag != last)

@@ -150,17 +150,31 @@ public:
 
 private:
     bool isFragIndex(int i) const { return i >= 0 && i < int(mFrags.size()); }
+    // The targets, what each fragment asks for (0 for dye entries, never NaN), and the slot
+    // layout when asked for.
+    void getTargets(std::vector<int>& targets, std::vector<float>& wants,
+                    std::vector<size_t>* slotBase) const;
     // Targets whose sum is mMaxLiveParts (or what the fragments ask for, if less), shared out in
     // proportion to what each fragment asks for, in fragment order: a fragment's count is the
     // growth of the running share rounded to the nearest, so no draw is needed, each count is
     // its share rounded up or down, and a fragment asking for a sliver usually gets none.
-    void scaleTargets(std::vector<int>& targets) const;
-    // The unscaled number of molecules fragment i asks for (0 for dye entries, never NaN).
-    double wantedParts(size_t i) const;
+    void scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const;
+
+    // What setSample worked each fragment's target count out from.
+    struct TargetPopInputs {
+        int mPerMassHigh = 0;
+        float mExp = 0.f;
+        float mMassHigh = 0.f;
+        bool operator==(const TargetPopInputs&) const = default;
+    };
+    TargetPopInputs mTargetPopInputs;
+    std::vector<float> mTargetPopMass;
 
     // What one tick decides about its fragments, kept so that the storage is reused.
     struct TickTables {
         std::vector<int> mTargets;
+        std::vector<float> mWants;
+        std::vector<int> mSpawners;    // the fragments with a target, in order
         std::vector<size_t> mSlotBase; // each fragment's first slot: one per weight, at least one
         // Zero between ticks: live parts per fragment and per slot, cull and misfit chances.
         std::vector<int> mLive;
@@ -174,6 +188,8 @@ private:
     void prepareTick();
     // One step of the population with those tables.
     void advance(bool bulletTime);
+    // Fragment i's cull chance and its slots' misfit chances, from the counts.
+    void setCullChances(size_t i);
     // The slot of a live part of fragment frag, -1 when its member count has none.
     long slotOf(size_t frag, const Part& p) const;
 

@@ -179,6 +179,72 @@ TEST_F(MolecularSimBoundsTest, NoSpawnPassesTheCapWhileASurplusIsCulled) {
     }
 }
 
+TEST_F(MolecularSimBoundsTest, TargetCountsFollowMassTuningAndDeletions) {
+    // setSample runs every frame and keeps target counts whose inputs did not change: a sim that
+    // had seen the old state against one that sees only the new.
+    struct Case {
+        const char* what;
+        void (*change)(MolecularSim&);
+    };
+    const Case cases[] = {
+        {"mass", [](MolecularSim& sim) { sim.mSample->mFragments[1].mMass = 40; }},
+        {"NaN mass", [](MolecularSim& sim) { sim.mSample->mFragments[1].mMass = std::nanf(""); }},
+        {"per mass high", [](MolecularSim&) { MolecularSim::gTuning.NumPartsPerMassHigh = 80; }},
+        {"exponent", [](MolecularSim&) { MolecularSim::gTuning.NumPartsExp = 0.75f; }},
+        {"sample mass high", [](MolecularSim&) { GelSim::gTuning.mSampleMassHigh = 100; }},
+        {"deletion", [](MolecularSim& sim) { sim.deleteFragment(0); }},
+    };
+    const MolecularSimTuning savedSim = MolecularSim::gTuning;
+    const GelSim::Tuning savedGel = GelSim::gTuning;
+    for (const Case& c : cases) {
+        MolecularSim sim;
+        prepareSim(sim, 400, 400,
+                   makeSample({dnaFragment(1000, 175), dnaFragment(500, 10), dnaFragment(200, 60)}));
+        c.change(sim);
+        sim.setSample(sim.mSample, nullptr);
+        MolecularSim fresh;
+        prepareSim(fresh, 400, 400, sim.mSample);
+        ASSERT_EQ(sim.mFrags.size(), fresh.mFrags.size()) << c.what;
+        for (size_t i = 0; i < sim.mFrags.size(); ++i)
+            EXPECT_EQ(sim.mFrags[i].mTargetPop, fresh.mFrags[i].mTargetPop) << c.what << " " << i;
+        MolecularSim::gTuning = savedSim;
+        GelSim::gTuning = savedGel;
+    }
+}
+
+TEST_F(MolecularSimBoundsTest, ChancesOfOneTickDoNotCarryOverToTheNext) {
+    // A target of 0 kills every molecule; back at full mass the newcomers live on.
+    MolecularSim sim;
+    prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 175)}));
+    sim.mTimeScale = 0;
+    for (int k = 0; k < 50; ++k)
+        sim.tick(false);
+    sim.mSample->mFragments[0].mMass = 0;
+    sim.setSample(sim.mSample, nullptr);
+    sim.tick(false);
+    ASSERT_EQ(liveCount(sim), 0);
+    sim.mSample->mFragments[0].mMass = 175;
+    sim.setSample(sim.mSample, nullptr);
+    for (int k = 0; k < 20; ++k)
+        sim.tick(false);
+    EXPECT_EQ(liveCount(sim), 20);
+
+    // Old monomers where dimers are wanted get a misfit chance; once monomers are wanted they stay.
+    MolecularSim misfit;
+    prepareSim(misfit, 400, 400, makeSample({dnaFragment(1000, 175, {0.f, 1.f})}));
+    misfit.mTimeScale = 0;
+    misfit.mParts.assign(50, oldPart(0));
+    misfit.tick(false);
+    misfit.mSample->mFragments[0].mAggregate.mWeights = {1.f, 0.f};
+    misfit.setSample(misfit.mSample, nullptr);
+    const int survivors = liveCount(misfit);
+    for (int k = 0; k < 300; ++k)
+        misfit.tick(false);
+    EXPECT_EQ(liveCount(misfit), 50);
+    for (int i = 0; i < survivors; ++i)
+        EXPECT_TRUE(misfit.mParts[size_t(i)].mAlive) << i;
+}
+
 TEST_F(MolecularSimBoundsTest, TooSlowAFadeOutCountsAsNone) {
     // 1 / kMaxFadeOutTicks in exact steps ends in exactly that many ticks; the float below it
     // needs one tick more (the last step leaves a remainder); 2^-25 no longer changes a fade of 1.
