@@ -248,6 +248,8 @@ void MolecularSim::setCullChances(size_t i) {
 void MolecularSim::advance(bool bulletTime) {
     const MolecularSimTuning& T = gTuning;
     const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
+    // A zero step times a finite jitter moves nothing (but for the sign of a zero coordinate).
+    const bool still = dt == 0.f && std::isfinite(T.Jitter);
     TickTables& tables = mTables;
     const std::vector<int>& targets = tables.mTargets;
     std::vector<int>& live = tables.mLive;
@@ -314,13 +316,18 @@ void MolecularSim::advance(bool bulletTime) {
 
         float a = mRand.nextFloat() * kTwoPiF;
         float m = mRand.nextFloat();
-        p.mLoc += glm::vec2(std::cos(a), std::sin(a)) * dt * m * T.Jitter;
+        // Frozen (a loupe's preroll), the draws are still taken but the step is zero.
+        if (!still)
+            p.mLoc += glm::vec2(std::cos(a), std::sin(a)) * dt * m * T.Jitter;
 
         p.mAngle += p.mAngleVel * dt;
 
         if (p.mAlive) {
-            float grow = std::max(p.mSize.x, p.mSize.y);
-            if (!mBounds.inflated(glm::vec2(grow)).contains(p.mLoc))
+            // The bounds grown by the larger half axis, inclusive (inflated, contains).
+            const float grow = std::max(p.mSize.x, p.mSize.y);
+            const glm::vec2 q = p.mLoc;
+            if (!(q.x >= mBounds.x1 - grow && q.x <= mBounds.x2 + grow && q.y >= mBounds.y1 - grow &&
+                  q.y <= mBounds.y2 + grow))
                 p.mAlive = false;
         }
 

@@ -4,6 +4,7 @@
 #include "platform/core/XmlTree.h"
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <numeric>
 
@@ -243,6 +244,46 @@ TEST_F(MolecularSimBoundsTest, ChancesOfOneTickDoNotCarryOverToTheNext) {
     EXPECT_EQ(liveCount(misfit), 50);
     for (int i = 0; i < survivors; ++i)
         EXPECT_TRUE(misfit.mParts[size_t(i)].mAlive) << i;
+}
+
+TEST_F(MolecularSimBoundsTest, JitterMovesPartsOnlyWhileTimeRuns) {
+    for (float timeScale : {0.f, 1.f}) {
+        MolecularSim sim;
+        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 175)}));
+        sim.mTimeScale = timeScale;
+        sim.mMaxLiveParts = 1;
+        sim.mParts = {oldPart(0)};
+        int moved = 0;
+        for (int k = 0; k < 10; ++k) {
+            const glm::vec2 before = sim.mParts[0].mLoc;
+            sim.tick(false);
+            const float step = glm::length(sim.mParts[0].mLoc - before);
+            moved += step > 0.f ? 1 : 0;
+            ASSERT_LE(step, 0.75f) << timeScale;
+        }
+        EXPECT_EQ(moved, timeScale == 0.f ? 0 : 10);
+    }
+}
+
+TEST_F(MolecularSimBoundsTest, APartDiesJustPastTheBoundsGrownByItsHalfAxis) {
+    // Half axes (2, 2) in 400 x 400: alive up to 2 points past every edge.
+    struct Case {
+        glm::vec2 loc;
+        bool alive;
+    };
+    const Case cases[] = {{{402, 200}, true},     {{402.01f, 200}, false}, {{-2, 200}, true},
+                          {{-2.01f, 200}, false}, {{200, 402}, true},      {{200, 402.01f}, false},
+                          {{200, -2}, true},      {{200, -2.01f}, false}};
+    for (const Case& c : cases) {
+        MolecularSim sim;
+        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 175)}));
+        sim.mTimeScale = 0;
+        Part p = oldPart(0);
+        p.mLoc = c.loc;
+        sim.mParts = {p};
+        sim.tick(false);
+        EXPECT_EQ(sim.mParts[0].mAlive, c.alive) << c.loc.x << ", " << c.loc.y;
+    }
 }
 
 TEST_F(MolecularSimBoundsTest, TooSlowAFadeOutCountsAsNone) {
