@@ -29,8 +29,8 @@ std::shared_ptr<Sample> makeLadder(Ladder kind) {
     return s;
 }
 
-// Many one-band fragments of about 32 molecules each at full population, of sizes across the
-// gel's range.
+// Many one-band fragments, each asking for about 38 molecules in a lane view (the view's cap
+// takes far fewer), of sizes across the gel's range.
 std::shared_ptr<Sample> makeCrowdedSample(int fragments) {
     auto s = std::make_shared<Sample>();
     s->mFragments.resize(size_t(fragments));
