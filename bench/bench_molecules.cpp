@@ -1,9 +1,11 @@
 // The molecule animation without a display: one frame of a lane's sample view (setSample, tick
-// and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder.
+// and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder; and the lane view of
+// the largest sample a gel admits, whose population the sim caps.
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
 #include "sample/MoleculeDraw.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/path.hpp>
 
@@ -27,12 +29,27 @@ std::shared_ptr<Sample> makeLadder(Ladder kind) {
     return s;
 }
 
+// Many one-band fragments, each asking for about 38 molecules in a lane view (the view's cap
+// takes far fewer), of sizes across the gel's range.
+std::shared_ptr<Sample> makeCrowdedSample(int fragments) {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(size_t(fragments));
+    for (int i = 0; i < fragments; ++i) {
+        Sample::Fragment& f = s->mFragments[size_t(i)];
+        f.mBases = 100 + i % 13000;
+        f.mMass = 72.f;
+        f.mAggregate.mWeights = {1.f};
+        f.mColor = Color(float(i % 7) / 7.f, 0.5f, float(i % 11) / 11.f);
+    }
+    return s;
+}
+
 // A lane view's frame: re-synchronise, tick, build the mesh into reused storage as draw does
 // (the selection outlines fragment 0).
-void BM_LaneViewFrame(benchmark::State& state) {
+void timeLaneViewFrames(benchmark::State& state, std::shared_ptr<Sample> sample) {
     MolecularSim sim;
     sim.setBounds(Rectf(0, 0, 362, 520));
-    sim.setSample(makeLadder(Ladder(state.range(0))), nullptr);
+    sim.setSample(std::move(sample), nullptr);
     for (int k = 0; k < 400; ++k)
         sim.tick(false);
     auto selection = std::make_shared<SampleFragRef>(sim.mSample, 0);
@@ -46,13 +63,29 @@ void BM_LaneViewFrame(benchmark::State& state) {
     }
     const size_t vertices = mesh.getNumVertices();
     state.counters["molecules"] = double(sim.mParts.size());
+    state.counters["live"] = double(std::count_if(sim.mParts.begin(), sim.mParts.end(),
+                                                  [](const MolecularSim::Part& p) { return p.mAlive; }));
     state.counters["vertices"] = double(vertices);
+}
+
+void BM_LaneViewFrame(benchmark::State& state) {
+    timeLaneViewFrames(state, makeLadder(Ladder(state.range(0))));
 }
 BENCHMARK(BM_LaneViewFrame)
     ->ArgName("ladder")
     ->Arg(int(Ladder::Plain))
     ->Arg(int(Ladder::Degraded))
     ->Arg(int(Ladder::SevenMers))
+    ->Unit(benchmark::kMillisecond);
+
+// The largest sample: as many one-band fragments as a gel may hold bands.
+void BM_CrowdedLaneViewFrame(benchmark::State& state) {
+    timeLaneViewFrames(state, makeCrowdedSample(int(state.range(0))));
+}
+BENCHMARK(BM_CrowdedLaneViewFrame)
+    ->ArgName("fragments")
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 // A loupe opening: an emptied, frozen, re-seeded 171 x 171 sim filled by preroll.

@@ -45,6 +45,32 @@ void BM_SampleDidChangeWithLoupes(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleDidChangeWithLoupes)->Arg(0)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// A lane of many fragments of one size, all in one band, with a loupe pinned on that band: one
+// refresh re-samples it (the same work as each move of the hover loupe over the band), then one
+// frame of it is ticked and drawn.
+void BM_CrowdedBandLoupe(benchmark::State& state) {
+    GelScene scene;
+    auto sample = std::make_shared<Sample>();
+    sample->mFragments.resize(size_t(state.range(0)));
+    for (Sample::Fragment& f : sample->mFragments) {
+        f.mBases = 3000;
+        f.mMass = 72.f;
+        f.mAggregate.mWeights = {1.f};
+    }
+    scene.mGelView->setSample(1, sample);
+    const Band& band = scene.mGel->mBands.front();
+    auto loupe = scene.mGelView->addLoupe(band.mRect.getCenter());
+    for (auto _ : state) {
+        scene.mRecorder.reset();
+        scene.mGelView->sampleDidChange(sample);
+        loupe->tick(0.1f);
+        loupe->draw();
+    }
+    state.counters["fragments"] = double(loupe->mSample->mFragments.size());
+    state.counters["molecules"] = double(loupe->mMolecularSim.mParts.size());
+}
+BENCHMARK(BM_CrowdedBandLoupe)->ArgName("fragments")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -125,7 +125,9 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
     auto sample = std::make_shared<Sample>();
     if (!mGel)
         return sample;
-    for (const Band& band : pickBands(p)) {
+    const std::vector<Band> bands = pickBands(p);
+    sample->mFragments.reserve(bands.size()); // a crowded band holds thousands
+    for (const Band& band : bands) {
         // Bands are recomputed only on a refresh: a lane or fragment removed since then is
         // skipped rather than read.
         const std::shared_ptr<Sample> laneSample = getSample(band.mLane);

@@ -44,13 +44,17 @@ int largestWeightIndex(const std::vector<float>& w) {
     return best;
 }
 
-void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index) {
+// keepTargetPop: F's target count was worked out from the same mass and tuning.
+void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFilter& filter, int index,
+              bool keepTargetPop) {
     const MolecularSimTuning& T = MolecularSim::gTuning;
 
-    float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
-    F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
-    if (!std::isfinite(F.mTargetPop))
-        F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
+    if (!keepTargetPop) {
+        float massFrac = clamp01NanToZero(fractionOf(f.mMass, GelSim::kTuning.mSampleMassHigh));
+        F.mTargetPop = float(T.NumPartsPerMassHigh) * std::pow(massFrac, T.NumPartsExp);
+        if (!std::isfinite(F.mTargetPop))
+            F.mTargetPop = 0.f; // 0 ^ negative exponent: no sensible count
+    }
 
     F.mAggregate = f.mAggregate.mWeights;
     F.mAggregateSum = 0.f;
@@ -100,6 +104,7 @@ MolecularSim::MolecularSim() {
 void MolecularSim::setBounds(const Rectf& bounds) {
     mBounds = bounds;
     mAreaScale = bounds.getHeight() * 6.25e-6f * bounds.getWidth();
+    mMaxLiveParts = std::max(0, saturatingCast<int>(kMaxLivePartsPerArea * mAreaScale));
 }
 
 void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter) {
@@ -113,8 +118,18 @@ void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter
 
     const std::vector<Sample::Fragment>& frags = mSample->mFragments;
     mFrags.resize(frags.size());
-    for (size_t i = 0; i < frags.size(); ++i)
-        fillFrag(mFrags[i], frags[i], mDegradeFilter, int(i));
+    // Runs every frame: the power behind a target count is only taken again when its inputs
+    // changed (a NaN never compares equal, so it is always worked out afresh).
+    const TargetPopInputs inputs{gTuning.NumPartsPerMassHigh, gTuning.NumPartsExp,
+                                 GelSim::kTuning.mSampleMassHigh};
+    const size_t known = inputs == mTargetPopInputs ? std::min(mTargetPopMass.size(), frags.size()) : 0;
+    mTargetPopInputs = inputs;
+    mTargetPopMass.resize(frags.size());
+    for (size_t i = 0; i < frags.size(); ++i) {
+        const bool sameMass = i < known && frags[i].mMass == mTargetPopMass[i];
+        fillFrag(mFrags[i], frags[i], mDegradeFilter, int(i), sameMass);
+        mTargetPopMass[i] = frags[i].mMass;
+    }
 }
 
 MolecularSim::Part MolecularSim::randomPart(int frag) {
@@ -176,70 +191,98 @@ MolecularSim::Part MolecularSim::randomPart(int frag) {
 }
 
 void MolecularSim::tick(bool bulletTime) {
-    const MolecularSimTuning& T = gTuning;
-    const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
+    prepareTick();
+    advance(bulletTime);
+}
+
+void MolecularSim::prepareTick() {
+    TickTables& tables = mTables;
+    getTargets(tables.mTargets, tables.mWants, &tables.mSlotBase);
     const size_t nf = mFrags.size();
-
-    // Count tables: per fragment its live parts, and its live parts by member count in one slot
-    // per weight (at least one), laid out flat from slotBase[i].
-    std::vector<int> live(nf, 0);
-    std::vector<size_t> slotBase(nf + 1, 0);
+    tables.mSpawners.clear();
     for (size_t i = 0; i < nf; ++i)
-        slotBase[i + 1] = slotBase[i] + std::max<size_t>(1, mFrags[i].mAggregate.size());
-    std::vector<int> liveBySlot(slotBase[nf], 0);
-    std::vector<float> misfitChance(slotBase[nf], 0.f);
-    std::vector<float> cullChance(nf, 0.f);
+        if (tables.mTargets[i] > 0)
+            tables.mSpawners.push_back(int(i));
+    // The count tables are all zero between ticks (advance clears what it wrote), and stay so
+    // when they shrink or grow.
+    const size_t slots = tables.mSlotBase[nf];
+    tables.mLive.resize(nf, 0);
+    tables.mCullChance.resize(nf, 0.f);
+    tables.mLiveBySlot.resize(slots, 0);
+    tables.mMisfitChance.resize(slots, 0.f);
+}
 
+long MolecularSim::slotOf(size_t frag, const Part& p) const {
     // A part with more members than its fragment has slots (weights shortened or fragments
     // reordered under it) still counts as live, but in no slot.
-    auto slotOf = [&](size_t frag, const Part& p) -> long {
-        size_t n = p.mMulti.size();
-        if (n == 0 || n > slotBase[frag + 1] - slotBase[frag])
-            return -1;
-        return long(slotBase[frag] + n - 1);
-    };
+    const std::vector<size_t>& slotBase = mTables.mSlotBase;
+    const size_t n = p.mMulti.size();
+    if (n == 0 || n > slotBase[frag + 1] - slotBase[frag])
+        return -1;
+    return long(slotBase[frag] + n - 1);
+}
 
+void MolecularSim::setCullChances(size_t i) {
+    TickTables& tables = mTables;
+    const int t = tables.mTargets[i];
+    const int L = tables.mLive[i];
+    if (L == 0)
+        return;
+    if (L > t)
+        tables.mCullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
+
+    const Frag& F = mFrags[i];
+    if (F.mAggregate.empty() || F.mAggregateSum == 0.f)
+        return;
+    const MolecularSimTuning& T = gTuning;
+    const size_t base = tables.mSlotBase[i];
+    for (size_t j = 0; j < F.mAggregate.size(); ++j) {
+        int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
+        int have = tables.mLiveBySlot[base + j];
+        if (have > 0 && int64_t(have) - T.AggregateCullPopEps > wantJ)
+            tables.mMisfitChance[base + j] =
+                float(int64_t(have) - wantJ) / float(have) * T.AggregateMisfitCullRate;
+    }
+}
+
+void MolecularSim::advance(bool bulletTime) {
+    const MolecularSimTuning& T = gTuning;
+    const float dt = (bulletTime ? T.BulletTimeScale : 1.f) * mTimeScale;
+    // A zero step times a finite jitter moves nothing (but for the sign of a zero coordinate).
+    const bool still = dt == 0.f && std::isfinite(T.Jitter);
+    TickTables& tables = mTables;
+    const std::vector<int>& targets = tables.mTargets;
+    std::vector<int>& live = tables.mLive;
+    std::vector<int>& liveBySlot = tables.mLiveBySlot;
+    std::vector<float>& misfitChance = tables.mMisfitChance;
+    std::vector<float>& cullChance = tables.mCullChance;
+
+    int64_t liveTotal = 0;
     for (const Part& p : mParts) {
         if (!p.mAlive || !isFragIndex(p.mFrag))
             continue;
         ++live[size_t(p.mFrag)];
+        ++liveTotal;
         long slot = slotOf(size_t(p.mFrag), p);
         if (slot >= 0)
             ++liveBySlot[size_t(slot)];
     }
 
-    // Restarted every tick, so the same seed and sample give the same spawn decisions.
-    Rand population(mRandSeed);
-    const float areaPop = mAreaScale * mPopulationScale;
-
-    for (size_t i = 0; i < nf; ++i) {
-        const Frag& F = mFrags[i];
-        float want = areaPop * F.mTargetPop;
-        int t = std::max(0, saturatingCast<int>(want));
-        if (t == 0 && F.mTargetPop > 0.f) {
-            float r = population.nextFloat();
-            t = r < want ? 1 : 0;
-        }
-        if (F.mIsDye)
-            t = 0;
-
-        const int L = live[i];
-        if (L < t)
-            mParts.push_back(randomPart(int(i)));
-
-        if (L > t)
-            cullChance[i] = t == 0 ? std::numeric_limits<float>::infinity() : float(L - t) / float(t);
-
-        if (!F.mAggregate.empty() && F.mAggregateSum != 0.f) {
-            for (size_t j = 0; j < F.mAggregate.size(); ++j) {
-                int wantJ = saturatingCast<int>(F.mAggregate[j] / F.mAggregateSum * float(t));
-                int have = liveBySlot[slotBase[i] + j];
-                if (have > 0 && int64_t(have) - T.AggregateCullPopEps > wantJ)
-                    misfitChance[slotBase[i] + j] =
-                        float(int64_t(have) - wantJ) / float(have) * T.AggregateMisfitCullRate;
-            }
+    // Spawns in fragment order, which fixes the order of their draws; only fragments with a
+    // target can spawn.
+    for (int i : tables.mSpawners) {
+        // Targets that just shrank leave surplus molecules to be culled over several ticks:
+        // meanwhile no spawn takes the view past its cap.
+        if (live[size_t(i)] < targets[size_t(i)] && liveTotal < mMaxLiveParts) {
+            mParts.push_back(randomPart(i));
+            ++liveTotal;
         }
     }
+    // Only fragments with live molecules can have any to cull. Newcomers' fragments and repeats
+    // write the same values again.
+    for (const Part& p : mParts)
+        if (p.mAlive && isFragIndex(p.mFrag))
+            setCullChances(size_t(p.mFrag));
 
     for (Part& p : mParts) {
         const bool hasFrag = isFragIndex(p.mFrag);
@@ -273,13 +316,18 @@ void MolecularSim::tick(bool bulletTime) {
 
         float a = mRand.nextFloat() * kTwoPiF;
         float m = mRand.nextFloat();
-        p.mLoc += glm::vec2(std::cos(a), std::sin(a)) * dt * m * T.Jitter;
+        // Frozen (a loupe's preroll), the draws are still taken but the step is zero.
+        if (!still)
+            p.mLoc += glm::vec2(std::cos(a), std::sin(a)) * dt * m * T.Jitter;
 
         p.mAngle += p.mAngleVel * dt;
 
         if (p.mAlive) {
-            float grow = std::max(p.mSize.x, p.mSize.y);
-            if (!mBounds.inflated(glm::vec2(grow)).contains(p.mLoc))
+            // The bounds grown by the larger half axis, inclusive (inflated, contains).
+            const float grow = std::max(p.mSize.x, p.mSize.y);
+            const glm::vec2 q = p.mLoc;
+            if (!(q.x >= mBounds.x1 - grow && q.x <= mBounds.x2 + grow && q.y >= mBounds.y1 - grow &&
+                  q.y <= mBounds.y2 + grow))
                 p.mAlive = false;
         }
 
@@ -292,14 +340,100 @@ void MolecularSim::tick(bool bulletTime) {
         }
     }
 
-    // Without a positive fade-out step a dead part would never reach 0 and never leave.
-    const bool removeAtDeath = !(T.FadeOutStep > 0.f);
+    // Only the entries of counted parts' fragments were written.
+    for (const Part& p : mParts) {
+        if (!isFragIndex(p.mFrag))
+            continue;
+        live[size_t(p.mFrag)] = 0;
+        cullChance[size_t(p.mFrag)] = 0.f;
+        long slot = slotOf(size_t(p.mFrag), p);
+        if (slot >= 0) {
+            liveBySlot[size_t(slot)] = 0;
+            misfitChance[size_t(slot)] = 0.f;
+        }
+    }
+
+    // A fade-out that never ends, or takes too long, would keep the dead forever or in heaps.
+    const bool removeAtDeath = !fadeOutEnds(T.FadeOutStep);
     std::erase_if(mParts, [&](const Part& p) { return !p.mAlive && (p.mFade == 0.f || removeAtDeath); });
 }
 
+void MolecularSim::getTargets(std::vector<int>& targets) const {
+    std::vector<float> wants;
+    getTargets(targets, wants, nullptr);
+}
+
+void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wants,
+                              std::vector<size_t>* slotBase) const {
+    // One pass over the fragments: there may be a hundred thousand of them.
+    const size_t nf = mFrags.size();
+    targets.resize(nf);
+    wants.resize(nf);
+    if (slotBase) {
+        slotBase->resize(nf + 1);
+        (*slotBase)[0] = 0;
+    }
+    // Restarted every tick, so the same seed and sample give the same spawn decisions.
+    Rand population(mRandSeed);
+    const float areaPop = mAreaScale * mPopulationScale;
+    int64_t sum = 0;
+    for (size_t i = 0; i < nf; ++i) {
+        const Frag& F = mFrags[i];
+        float want = areaPop * F.mTargetPop;
+        int t = std::max(0, saturatingCast<int>(want));
+        if (t == 0 && F.mTargetPop > 0.f) {
+            float r = population.nextFloat();
+            t = r < want ? 1 : 0;
+        }
+        if (F.mIsDye)
+            t = 0;
+        targets[i] = t;
+        sum += t;
+        wants[i] = F.mIsDye || !(want > 0.f) ? 0.f : std::min(want, std::numeric_limits<float>::max());
+        if (slotBase)
+            (*slotBase)[i + 1] = (*slotBase)[i] + std::max<size_t>(1, F.mAggregate.size());
+    }
+    if (sum > std::max(mMaxLiveParts, 0))
+        scaleTargets(targets, wants);
+}
+
+void MolecularSim::scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const {
+    double total = 0.0;
+    for (float want : wants)
+        total += double(want);
+    const double shared = std::floor(std::min(total, double(std::max(mMaxLiveParts, 0))));
+    const double scale = total > 0.0 ? shared / total : 0.0;
+    double running = 0.0;
+    int64_t given = 0;
+    for (size_t i = 0; i < wants.size(); ++i) {
+        running += double(wants[i]);
+        // Rounded to the nearest, so each count is its share rounded up or down and a fragment
+        // asking for a sliver rarely gets one. The running sum repeats the total's additions,
+        // so the last fragment asking for any closes the share exactly.
+        const double upTo = running >= total ? shared : std::min(shared, std::floor(running * scale + 0.5));
+        targets[i] = int(int64_t(upTo) - given);
+        given = int64_t(upTo);
+    }
+}
+
+bool MolecularSim::fadeOutEnds(float step) {
+    if (!(step > 0.f))
+        return false;
+    // Stepped as tick steps it. Rounding is monotonic, so a fade starting below 1 ends no later.
+    float fade = 1.f;
+    for (int n = 0; n < kMaxFadeOutTicks; ++n) {
+        fade = std::max(fade - step, 0.f);
+        if (fade == 0.f)
+            return true;
+    }
+    return false;
+}
+
 void MolecularSim::preroll() {
+    // Ticks change nothing the targets are made of, so one look serves all of them.
+    prepareTick();
     for (int i = 0; i < 100; ++i)
-        tick(mTimeScale != 0.f);
+        advance(mTimeScale != 0.f);
     for (Part& p : mParts)
         p.mFade = p.mAlive ? 1.f : 0.f;
 }
@@ -312,6 +446,7 @@ void MolecularSim::deleteFragment(int frag) {
     for (Part& p : mParts)
         if (p.mFrag == frag)
             p.mFrag = -1;
+    mTargetPopMass.clear(); // the fragments move: every target count is worked out again
 
     const int last = int(mFrags.size()) - 1;
     if (frag != last)

@@ -36,6 +36,19 @@ public:
     // Most members one molecule may have; weights from files can ask for hundreds.
     static constexpr int kMaxMembers = 64;
 
+    // Most live molecules per 400 x 400 points of a view (an area scale of 1): 3011 in a lane
+    // view, 467 in a loupe. A sample whose targets add up to more has them scaled down to this
+    // sum. Targets grow with the area too, so a sample reaches the cap in every view or in none;
+    // the largest normal samples (four dozen fragments at the top mass, about 2800 molecules
+    // in a lane view) stay below it, so their populations are untouched.
+    static constexpr float kMaxLivePartsPerArea = 2560.f;
+
+    // Longest fade-out, in ticks from full opacity, that still counts as a fade (over eight
+    // seconds at 60 frames a second). With a smaller step the dead would pile up, each costing
+    // as much as a live molecule, or never leave at all once the step no longer changes a float
+    // fade; such a step counts as none and the dead are removed at once.
+    static constexpr int kMaxFadeOutTicks = 512;
+
     // The sim's view of one fragment, rebuilt by setSample.
     struct Frag {
         float mTargetPop = 20.f; // molecules before area scaling
@@ -91,6 +104,7 @@ public:
     float mTimeScale = 1.f;
     uint32_t mRandSeed = 0; // seed of the per-tick population generator
     DegradeFilter mDegradeFilter;
+    int mMaxLiveParts = int(kMaxLivePartsPerArea); // set by setBounds from the area
 
     MolecularSim();
 
@@ -106,6 +120,12 @@ public:
     // Removes fragment frag from the sim and the sample (the last takes its place); its molecules
     // become orphans and fade out.
     void deleteFragment(int frag);
+    // The target count of every fragment at this tick: from its mass and the area, a fractional
+    // target settled by the population generator, dye entries 0; scaled down when the sum passes
+    // mMaxLiveParts (see scaleTargets).
+    void getTargets(std::vector<int>& targets) const;
+    // Whether a dead molecule at full opacity fades to 0 within kMaxFadeOutTicks ticks of step.
+    static bool fadeOutEnds(float step);
 
     // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
     TriMeshRef makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
@@ -130,6 +150,48 @@ public:
 
 private:
     bool isFragIndex(int i) const { return i >= 0 && i < int(mFrags.size()); }
+    // The targets, what each fragment asks for (0 for dye entries, never NaN), and the slot
+    // layout when asked for.
+    void getTargets(std::vector<int>& targets, std::vector<float>& wants,
+                    std::vector<size_t>* slotBase) const;
+    // Targets whose sum is mMaxLiveParts (or what the fragments ask for, if less), shared out in
+    // proportion to what each fragment asks for, in fragment order: a fragment's count is the
+    // growth of the running share rounded to the nearest, so no draw is needed, each count is
+    // its share rounded up or down, and a fragment asking for a sliver usually gets none.
+    void scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const;
+
+    // What setSample worked each fragment's target count out from.
+    struct TargetPopInputs {
+        int mPerMassHigh = 0;
+        float mExp = 0.f;
+        float mMassHigh = 0.f;
+        bool operator==(const TargetPopInputs&) const = default;
+    };
+    TargetPopInputs mTargetPopInputs;
+    std::vector<float> mTargetPopMass;
+
+    // What one tick decides about its fragments, kept so that the storage is reused.
+    struct TickTables {
+        std::vector<int> mTargets;
+        std::vector<float> mWants;
+        std::vector<int> mSpawners;    // the fragments with a target, in order
+        std::vector<size_t> mSlotBase; // each fragment's first slot: one per weight, at least one
+        // Zero between ticks: live parts per fragment and per slot, cull and misfit chances.
+        std::vector<int> mLive;
+        std::vector<int> mLiveBySlot;
+        std::vector<float> mCullChance;
+        std::vector<float> mMisfitChance;
+    };
+    TickTables mTables;
+
+    // The targets and slot layout of the fragments as they are.
+    void prepareTick();
+    // One step of the population with those tables.
+    void advance(bool bulletTime);
+    // Fragment i's cull chance and its slots' misfit chances, from the counts.
+    void setCullChances(size_t i);
+    // The slot of a live part of fragment frag, -1 when its member count has none.
+    long slotOf(size_t frag, const Part& p) const;
 
     // A fresh frame mesh every frame would hand hundreds of kilobytes back to the system and
     // fault them in again at the next frame.
