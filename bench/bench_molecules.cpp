@@ -1,6 +1,7 @@
 // The molecule animation without a display: one frame of a lane's sample view (setSample, tick
 // and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder; and the lane view of
 // the largest sample a gel admits, whose population the sim caps.
+#include "model/Budget.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
 #include "sample/MoleculeDraw.h"
@@ -78,14 +79,14 @@ BENCHMARK(BM_LaneViewFrame)
     ->Arg(int(Ladder::SevenMers))
     ->Unit(benchmark::kMillisecond);
 
-// The largest sample: as many one-band fragments as a gel may hold bands.
+// The largest sample: as many one-band fragments as a gel may hold.
 void BM_CrowdedLaneViewFrame(benchmark::State& state) {
     timeLaneViewFrames(state, makeCrowdedSample(int(state.range(0))));
 }
 BENCHMARK(BM_CrowdedLaneViewFrame)
     ->ArgName("fragments")
     ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(int(Budget::kMaxFragments))
     ->Unit(benchmark::kMillisecond);
 
 // A loupe opening: an emptied, frozen, re-seeded 171 x 171 sim filled by preroll.

@@ -2,6 +2,7 @@
 // 1 kb ladder ticked and drawn as one frame, and the refresh of a ladder gel with pinned loupes
 // open (each is sampled from the gel again and pre-rolled).
 #include "BenchGelScene.h"
+#include "model/Budget.h"
 #include "sample/SampleView.h"
 
 using namespace velmor;
@@ -45,10 +46,11 @@ void BM_SampleDidChangeWithLoupes(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleDidChangeWithLoupes)->Arg(0)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// A lane of many fragments of one size, all in one band, with a loupe pinned on that band: one
-// refresh re-samples it (the same work as each move of the hover loupe over the band), then one
-// frame of it is ticked and drawn.
-void BM_CrowdedBandLoupe(benchmark::State& state) {
+// A lane of many fragments of one size, all in one band, with a loupe pinned on that band.
+// Refresh: one refresh recomputes the lane's bands and re-samples the loupe, then one frame of it
+// is ticked and drawn. Resample: the loupe alone is built again from the gel at its point, the
+// work of each move of the hover loupe over the band, then ticked and drawn.
+void crowdedBandLoupe(benchmark::State& state, bool refresh) {
     GelScene scene;
     auto sample = std::make_shared<Sample>();
     sample->mFragments.resize(size_t(state.range(0)));
@@ -62,14 +64,33 @@ void BM_CrowdedBandLoupe(benchmark::State& state) {
     auto loupe = scene.mGelView->addLoupe(band.mRect.getCenter());
     for (auto _ : state) {
         scene.mRecorder.reset();
-        scene.mGelView->sampleDidChange(sample);
+        if (refresh)
+            scene.mGelView->sampleDidChange(sample);
+        else
+            scene.mGelView->updateGelDetailViewContent(loupe);
         loupe->tick(0.1f);
         loupe->draw();
     }
     state.counters["fragments"] = double(loupe->mSample->mFragments.size());
     state.counters["molecules"] = double(loupe->mMolecularSim.mParts.size());
 }
-BENCHMARK(BM_CrowdedBandLoupe)->ArgName("fragments")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdedBandLoupe(benchmark::State& state) {
+    crowdedBandLoupe(state, true);
+}
+void BM_CrowdedBandLoupeResample(benchmark::State& state) {
+    crowdedBandLoupe(state, false);
+}
+BENCHMARK(BM_CrowdedBandLoupe)
+    ->ArgName("fragments")
+    ->Arg(10000)
+    ->Arg(int(Budget::kMaxFragments))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdedBandLoupeResample)
+    ->ArgName("fragments")
+    ->Arg(10000)
+    ->Arg(int(Budget::kMaxFragments))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

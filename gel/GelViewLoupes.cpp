@@ -125,9 +125,13 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
     auto sample = std::make_shared<Sample>();
     if (!mGel)
         return sample;
-    const std::vector<Band> bands = pickBands(p);
-    sample->mFragments.reserve(bands.size()); // a crowded band holds thousands
-    for (const Band& band : bands) {
+    // The gel's bands are read in place: a crowded band holds tens of thousands, and copying
+    // each Band out first cost more than the rest of the sampling.
+    const auto hit = [p](const Band& band) { return band.mUIRect.contains(p); };
+    sample->mFragments.reserve(size_t(std::count_if(mGel->mBands.begin(), mGel->mBands.end(), hit)));
+    for (const Band& band : mGel->mBands) {
+        if (!hit(band))
+            continue;
         // Bands are recomputed only on a refresh: a lane or fragment removed since then is
         // skipped rather than read.
         const std::shared_ptr<Sample> laneSample = getSample(band.mLane);
