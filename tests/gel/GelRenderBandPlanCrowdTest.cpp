@@ -172,8 +172,9 @@ void expectCellsAsLowAsTheyFit(const Crowd& c, const AtlasPlan& atlas, int colum
                     continue;
                 for (size_t t : low) {
                     const PixelBox& o = atlas.mAtlasCells[t];
-                    if (o.mMin.x < foot.mMax.x + col * pixels && foot.mMin.x + col * pixels < o.mMax.x)
+                    if (o.mMin.x < foot.mMax.x + col * pixels && foot.mMin.x + col * pixels < o.mMax.x) {
                         EXPECT_GE(shift.y + foot.mMin.y, o.mMax.y) << "top cell " << k << " under cell " << t;
+                    }
                 }
             }
         }
