@@ -130,9 +130,13 @@ const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const std::shared
     // first: a slot that holds this very map already is left alone.
     const std::shared_ptr<const WarpMap>& held = mWarpRowPoolMaps[slot];
     gl::Texture2dRef& texture = mWarpRowPool[slot];
-    if (texture && held && held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
-        std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
-                   map->getData()))
+    auto same = [&] {
+        return held == map ||
+               (held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
+                std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
+                           map->getData()));
+    };
+    if (texture && held && same())
         return texture;
     mWarpRowPoolMaps[slot] = map;
     return refill(texture, *map);
