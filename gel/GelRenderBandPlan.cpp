@@ -398,15 +398,41 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     // columns (the lowest column first among equals). False when it fits nowhere. Every row
     // below the top of a cell it meets meets that cell too: the search climbs from cell top to
     // cell top.
+    // Per column, boxes (on the floor) that found no room there: cells are only ever added, so
+    // a box holding the columns of one of them and at least as tall finds none either, and
+    // need not climb a full column again. Only the least of them are kept.
+    struct NoRoom {
+        int mX0, mX1, mHeight;
+        bool within(const PixelBox& s) const {
+            return mX0 >= s.mMin.x && mX1 <= s.mMax.x && mHeight <= s.getSize().y;
+        }
+    };
+    std::vector<std::vector<NoRoom>> noRoom(static_cast<size_t>(columns));
+    auto remember = [&](int c, const PixelBox& s) {
+        std::vector<NoRoom>& list = noRoom[size_t(c)];
+        const NoRoom n{s.mMin.x, s.mMax.x, s.getSize().y};
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const NoRoom& o) {
+                                      return n.mX0 >= o.mX0 && n.mX1 <= o.mX1 && n.mHeight <= o.mHeight;
+                                  }),
+                   list.end());
+        list.push_back(n);
+    };
     auto placeLow = [&](const Group& g, const std::vector<int>& allowed) {
         const PixelBox& f = g.mFootprint;
         std::optional<glm::ivec2> best;
         for (int c : allowed) {
             const int x = c * pixelSize.x;
+            const PixelBox floor = shifted(f, {x, -f.mMin.y});
+            const std::vector<NoRoom>& full = noRoom[size_t(c)];
+            if (std::any_of(full.begin(), full.end(), [&](const NoRoom& n) { return n.within(floor); }))
+                continue;
             for (int y = -f.mMin.y; !best || y < best->y;) {
                 const PixelBox s = shifted(f, {x, y});
-                if (!inAtlas(s)) // nor any higher row
+                if (!inAtlas(s)) { // nor any higher row
+                    remember(c, floor);
                     break;
+                }
                 const std::optional<int> top = topMet(s);
                 if (!top) {
                     best = glm::ivec2(x, y);

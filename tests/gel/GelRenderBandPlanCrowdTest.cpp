@@ -204,6 +204,75 @@ void expectCellsAsLowAsTheyFit(const Crowd& c, const AtlasPlan& atlas, int colum
     }
 }
 
+// What an atlas band takes: its region grown by the filter's texel and as far as its passes
+// read, cut only at the edges it is lit on.
+PixelBox footprintOf(const Crowd& c, size_t i) {
+    const BandRegion& r = *c.plans[i].mRegion;
+    PixelBox f = grownBy(r.mRegion, r.mGuardMargin);
+    f = {glm::min(f.mMin, r.mRegion.mMin - 1), glm::max(f.mMax, r.mRegion.mMax + 1)};
+    if (r.mClippedLeft)
+        f.mMin.x = std::max(f.mMin.x, 0);
+    if (r.mClippedBelow)
+        f.mMin.y = std::max(f.mMin.y, 0);
+    if (r.mClippedRight)
+        f.mMax.x = std::min(f.mMax.x, c.setup.mPixelSize.x);
+    if (r.mClippedAbove)
+        f.mMax.y = std::min(f.mMax.y, c.setup.mPixelSize.y);
+    return f;
+}
+
+// A group's cell: its members' footprints meet at their lower left corners (or at the edges
+// the first is lit on).
+PixelBox cellFootprintOf(const Crowd& c, const std::vector<size_t>& group) {
+    const PixelBox f0 = footprintOf(c, group.front());
+    const int lead = edgesOf(*c.plans[group.front()].mRegion);
+    PixelBox cell = f0;
+    for (size_t i : group) {
+        const PixelBox fi = footprintOf(c, i);
+        const glm::ivec2 offset((lead & kRight) && !(lead & kLeft) ? f0.mMax.x - fi.mMax.x
+                                                                   : f0.mMin.x - fi.mMin.x,
+                                (lead & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
+        cell = {glm::min(cell.mMin, fi.mMin + offset), glm::max(cell.mMax, fi.mMax + offset)};
+    }
+    return cell;
+}
+
+// A group the atlas did not take had no room anywhere: as cells are only ever added, none in
+// the atlas as it ends, on the floor or on any cell's top, in any column it may take.
+void expectNoRoomForLayeredGroups(const Crowd& c, const AtlasPlan& atlas,
+                                  const std::set<std::vector<size_t>>& groups, int columns, int maxRows) {
+    std::vector<bool> layered(c.plans.size(), false);
+    for (size_t i : atlas.mLayered)
+        layered[i] = true;
+    const int pixels = c.setup.mPixelSize.x;
+    size_t checked = 0;
+    for (const std::vector<size_t>& group : groups) {
+        const int edges = edgesOf(*c.plans[group.front()].mRegion);
+        if (!layered[group.front()] || (edges & (kBelow | kAbove)))
+            continue;
+        ++checked;
+        const PixelBox foot = cellFootprintOf(c, group);
+        std::vector<int> rows{-foot.mMin.y};
+        for (const PixelBox& t : atlas.mAtlasCells)
+            rows.push_back(t.mMax.y - foot.mMin.y);
+        for (int col = 0; col < columns; ++col) {
+            if (((edges & kLeft) && col != 0) || ((edges & kRight) && col != columns - 1))
+                continue;
+            for (int y : rows) {
+                const PixelBox s{foot.mMin + glm::ivec2(col * pixels, y),
+                                 foot.mMax + glm::ivec2(col * pixels, y)};
+                bool clear =
+                    s.mMin.x >= 0 && s.mMin.y >= 0 && s.mMax.x <= columns * pixels && s.mMax.y <= maxRows;
+                for (size_t t = 0; t < atlas.mAtlasCells.size() && clear; ++t)
+                    clear = !meet(s, atlas.mAtlasCells[t]);
+                EXPECT_FALSE(clear) << "group led by " << group.front() << " fits in column " << col
+                                    << " row " << y;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
 // Cells group the bands with the most passes and then the widest reach: in that order, each
 // free band leads a cell and takes the next free ones lit on no edge but its own.
 std::set<std::vector<size_t>> expectedCellGroups(const Crowd& c, size_t perCell) {
@@ -215,17 +284,7 @@ std::set<std::vector<size_t>> expectedCellGroups(const Crowd& c, size_t perCell)
             members.push_back(i);
     }
     auto area = [&](size_t i) {
-        const BandRegion& r = *c.plans[i].mRegion;
-        PixelBox f = grownBy(r.mRegion, r.mGuardMargin);
-        f = {glm::min(f.mMin, r.mRegion.mMin - 1), glm::max(f.mMax, r.mRegion.mMax + 1)};
-        if (r.mClippedLeft)
-            f.mMin.x = std::max(f.mMin.x, 0);
-        if (r.mClippedBelow)
-            f.mMin.y = std::max(f.mMin.y, 0);
-        if (r.mClippedRight)
-            f.mMax.x = std::min(f.mMax.x, c.setup.mPixelSize.x);
-        if (r.mClippedAbove)
-            f.mMax.y = std::min(f.mMax.y, c.setup.mPixelSize.y);
+        const PixelBox f = footprintOf(c, i);
         return int64_t(f.getSize().x) * f.getSize().y;
     };
     auto passes = [&](size_t i) { return c.plans[i].mBlur.mPasses.size(); };
@@ -305,13 +364,15 @@ TEST(CrowdedPlan, AtlasCellsAsLowAsTheyFitAndGroupedByPassesAndReach) {
         std::vector<Band> bands;
         glm::ivec2 gel;
         int columns, maxRows, channels;
+        bool full; // too short for every band
     };
     const Case cases[] = {
-        {"strewn 150", strewnBands(150, 4), {200, 160}, 3, 4096, 3},
-        {"strewn 300, short", strewnBands(300, 5), {200, 160}, 2, 500, 2},
-        {"strewn 300, one column", strewnBands(300, 6), {200, 160}, 1, 4096, 3},
-        {"4 lanes of 60", crowdedGel(4, 60), {390, 520}, 3, 4096, 3},
-        {"4 lanes of 60, one channel", crowdedGel(4, 60), {390, 520}, 2, 1500, 1},
+        {"strewn 150", strewnBands(150, 4), {200, 160}, 3, 4096, 3, false},
+        {"strewn 300, short", strewnBands(300, 5), {200, 160}, 2, 500, 2, true},
+        {"strewn 300, one column", strewnBands(300, 6), {200, 160}, 1, 4096, 3, false},
+        {"4 lanes of 60", crowdedGel(4, 60), {390, 520}, 3, 4096, 3, false},
+        {"4 lanes of 60, one channel", crowdedGel(4, 60), {390, 520}, 2, 1500, 1, false},
+        {"4 lanes of 60, short", crowdedGel(4, 60), {390, 520}, 2, 700, 3, true},
     };
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
@@ -325,6 +386,8 @@ TEST(CrowdedPlan, AtlasCellsAsLowAsTheyFitAndGroupedByPassesAndReach) {
             const auto groups = expectedCellGroups(crowd, size_t(c.channels));
             for (const auto& cell : atlas.mCellBands)
                 EXPECT_TRUE(groups.count(cell)) << "cell led by " << cell.front();
+            if (c.full)
+                expectNoRoomForLayeredGroups(crowd, atlas, groups, c.columns, c.maxRows);
         }
 }
 
