@@ -10,6 +10,7 @@
 #include "platform/gfx/State.h"
 #include "platform/gfx/TriMesh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -295,6 +296,31 @@ std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const Band
                          glm::vec2(r.y2 - r.y1)});
     }
     return warps;
+}
+
+const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const {
+    if (mWarpRowPool.size() <= slot) {
+        mWarpRowPool.resize(slot + 1);
+        mWarpRowPoolMaps.resize(slot + 1);
+    }
+    // Refilling a texture that a queued draw still reads makes the driver finish that draw
+    // first: a slot that holds this very map already is left alone.
+    const std::shared_ptr<const WarpMap>& held = mWarpRowPoolMaps[slot];
+    gl::Texture2dRef& texture = mWarpRowPool[slot];
+    auto same = [&] {
+        return held == map ||
+               (held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
+                std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
+                           map->getData()));
+    };
+    if (texture && held && same())
+        return texture;
+    if (texture && texture->getSize() == map->getSize())
+        texture->update(*map);
+    else
+        texture = gl::Texture2d::create(*map);
+    mWarpRowPoolMaps[slot] = map; // once it holds it
+    return texture;
 }
 
 } // namespace velmor

@@ -121,27 +121,6 @@ gl::Texture2dRef GelRender::get2dTex(const std::shared_ptr<WarpMap>& map) const 
     return refill(mWarpTex2d, *map);
 }
 
-const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const {
-    if (mWarpRowPool.size() <= slot) {
-        mWarpRowPool.resize(slot + 1);
-        mWarpRowPoolMaps.resize(slot + 1);
-    }
-    // Refilling a texture that a queued draw still reads makes the driver finish that draw
-    // first: a slot that holds this very map already is left alone.
-    const std::shared_ptr<const WarpMap>& held = mWarpRowPoolMaps[slot];
-    gl::Texture2dRef& texture = mWarpRowPool[slot];
-    auto same = [&] {
-        return held == map ||
-               (held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
-                std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
-                           map->getData()));
-    };
-    if (texture && held && same())
-        return texture;
-    mWarpRowPoolMaps[slot] = map;
-    return refill(texture, *map);
-}
-
 void GelRender::prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const {
     gl::bindTexture(source, 0);
     const Rectf rect = targetRect();
