@@ -1,7 +1,9 @@
 // The realistic gel image rendered on this machine's GL (Mesa's software driver under Xvfb in
 // CI): the start-up gel with the ladder in lane 0 of 7, and a full gel of 20 ladder lanes, at
 // content scales 1 and 2, each through both pass schedules (per band, then batched) in the same
-// run, so that their ratio compares like with like. Run under a display:
+// run, so that their ratio compares like with like; and a crowded gel of 20 lanes of 500 bands
+// each, batched, whose cost per band ("per_band") compares with the ladder gel's. Run under a
+// display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
 #include "gel/GelRender.h"
 #include "model/Gel.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <boost/filesystem/path.hpp>
 #include <epoxy/gl.h>
 
@@ -42,18 +45,33 @@ std::vector<Band> ladderBands(int lanes, int filled) {
     return gel.mBands;
 }
 
-void BM_RenderGel(benchmark::State& state) {
+// Every lane holds one sample of fragments one-band fragments (monomers only) of distinct
+// sizes spread evenly on a log scale over the ladder's range (250 bp to 10 kbp), 500 ng in all
+// as the ladder has.
+std::vector<Band> crowdedBands(int lanes, int fragments) {
+    auto sample = std::make_shared<Sample>();
+    for (int i = 0; i < fragments; ++i) {
+        Sample::Fragment f;
+        const double at = fragments > 1 ? double(i) / double(fragments - 1) : 0.0;
+        f.mBases = int(std::lround(250.0 * std::pow(40.0, at)));
+        f.mMass = 500.f / float(fragments);
+        sample->mFragments.push_back(f);
+    }
+    Gel gel;
+    gel.setLayout(390, 520, lanes, 20);
+    for (int lane = 0; lane < lanes; ++lane)
+        gel.setSample(sample, lane);
+    return gel.mBands;
+}
+
+void timeRenders(benchmark::State& state, std::vector<Band> bands, float scale, bool batched) {
     ensureContext();
-    const int lanes = int(state.range(0));
-    const int filled = int(state.range(1));
-    const float scale = float(state.range(2));
-    const bool batched = state.range(3) != 0;
     GelRender render;
     render.setup({390, 520}, scale);
     FileWatch watch;
     render.registerFiles(watch, kAssets);
     render.mPipeline = batched ? GelRender::Pipeline::Batched : GelRender::Pipeline::PerBand;
-    render.setInput(ladderBands(lanes, filled), {});
+    render.setInput(std::move(bands), {});
     // Once untimed: a running program has its targets, atlas and programs made already.
     render.render();
     glFinish();
@@ -80,6 +98,22 @@ void BM_RenderGel(benchmark::State& state) {
     state.counters["layers"] = double(schedule.mLayers);
     state.counters["atlas"] = double(schedule.mAtlasBands);
     state.counters["cells"] = double(schedule.mAtlasCells);
+    // Real time per band with passes of its own.
+    state.counters["per_band"] = benchmark::Counter(double(schedule.mBands),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_RenderGel(benchmark::State& state) {
+    const int lanes = int(state.range(0));
+    const int filled = int(state.range(1));
+    timeRenders(state, ladderBands(lanes, filled), float(state.range(2)), state.range(3) != 0);
+}
+
+void BM_RenderCrowdedGel(benchmark::State& state) {
+    const int lanes = int(state.range(0));
+    const int fragments = int(state.range(1));
+    timeRenders(state, crowdedBands(lanes, fragments), float(state.range(2)), true);
 }
 
 } // namespace
@@ -98,6 +132,19 @@ BENCHMARK(BM_RenderGel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+// {lanes, one-band fragments per lane, content scale}, batched; compare its per_band with the
+// 20-lane ladder gel's above.
+BENCHMARK(BM_RenderCrowdedGel)
+    ->ArgNames({"lanes", "fragments", "scale"})
+    ->Args({20, 500, 1})
+    ->Args({20, 500, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);

@@ -10,6 +10,8 @@
 #include "platform/gfx/State.h"
 #include "platform/gfx/TriMesh.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -123,6 +125,7 @@ void GelRender::render() {
     mCompositeCleared = false;
     if (mPipeline == Pipeline::PerBand)
         clearComposite();
+    mWarpMaps.clear(); // made anew for this render's size and bands
     const PassSetup setup = passSetup();
     std::vector<BandPlan> plans;
     plans.reserve(mBands.size());
@@ -256,16 +259,68 @@ void GelRender::wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rec
     warp(image, scratch, get1dTex(makeDentMap(mPixelSize.x, dents)), glm::vec2(h, h));
 }
 
+namespace {
+
+// A float's bits: equal bits make equal maps, and bits order even NaNs.
+uint32_t bitsOf(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+} // namespace
+
 std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan) const {
+    // The maps depend on these values alone: a map made for one band serves every band that
+    // has them (all bands of a lane bend alike), each made and uploaded once.
+    auto shared = [&](std::vector<uint32_t> key, const auto& make) {
+        std::shared_ptr<WarpMap>& map = mWarpMaps[std::move(key)];
+        if (!map)
+            map = make();
+        return map;
+    };
     std::vector<BandWarp> warps;
     const Rectf& r = band.mRect;
+    const float a = r.x1 / float(mSize.x);
+    const float b = r.x2 / float(mSize.x);
     if (plan.mSmile)
         warps.push_back(
-            {makeSmileMap(mPixelSize.x, r.x1 / float(mSize.x), r.x2 / float(mSize.x), band.mSmileExp),
+            {shared({0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
+                    [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); }),
              glm::vec2(band.mSmileHeight)});
-    if (!plan.mDents.empty())
-        warps.push_back({makeDentMap(mPixelSize.x, plan.mDents), glm::vec2(r.y2 - r.y1)});
+    if (!plan.mDents.empty()) {
+        std::vector<uint32_t> key{1, uint32_t(mPixelSize.x)};
+        for (const WellDent& d : plan.mDents)
+            key.insert(key.end(), {bitsOf(d.mCenter), bitsOf(d.mHalfWidth), bitsOf(d.mDepth)});
+        warps.push_back({shared(std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); }),
+                         glm::vec2(r.y2 - r.y1)});
+    }
     return warps;
+}
+
+const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const {
+    if (mWarpRowPool.size() <= slot) {
+        mWarpRowPool.resize(slot + 1);
+        mWarpRowPoolMaps.resize(slot + 1);
+    }
+    // Refilling a texture that a queued draw still reads makes the driver finish that draw
+    // first: a slot that holds this very map already is left alone.
+    const std::shared_ptr<const WarpMap>& held = mWarpRowPoolMaps[slot];
+    gl::Texture2dRef& texture = mWarpRowPool[slot];
+    auto same = [&] {
+        return held == map ||
+               (held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
+                std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
+                           map->getData()));
+    };
+    if (texture && held && same())
+        return texture;
+    if (texture && texture->getSize() == map->getSize())
+        texture->update(*map);
+    else
+        texture = gl::Texture2d::create(*map);
+    mWarpRowPoolMaps[slot] = map; // once it holds it
+    return texture;
 }
 
 } // namespace velmor

@@ -15,7 +15,9 @@
 #include "platform/gfx/Texture.h"
 
 #include <boost/filesystem/path.hpp>
+#include <cstdint>
 #include <glm/vec2.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -173,6 +175,7 @@ private:
     void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const;
     static void appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
                             const ColorA& edge, const ColorA& far);
+    // The band's warp passes; bands that bend alike share one map (made once per render).
     std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan) const;
     void renderBand(const Band& band, const BandPlan& plan);
     void renderBatched(const std::vector<BandPlan>& plans);
@@ -217,7 +220,7 @@ private:
     static void prepareQuad(const gl::GlslProg& program, glm::vec2 offset, glm::vec2 size);
     // The pool's slot-th one-row texture holding map: a pass's maps must all stay alive until
     // it has run, so each band of a layer gets its own.
-    const gl::Texture2dRef& warpRowTexture(size_t slot, const WarpMap& map) const;
+    const gl::Texture2dRef& warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const;
     Rectf targetRect() const;
     // A pixel box as the part of the unit square a whole-target pass covers there.
     Rectf unitSquarePart(const PixelBox& box) const;
@@ -228,6 +231,10 @@ private:
     bool mCompositeCleared = false;
     Schedule mSchedule;
     mutable std::vector<gl::Texture2dRef> mWarpRowPool;
+    // What each texture of the pool holds: a map it holds already is not uploaded again.
+    mutable std::vector<std::shared_ptr<const WarpMap>> mWarpRowPoolMaps;
+    // This render's one-row maps by what they are made from: a lane's bands bend alike.
+    mutable std::map<std::vector<uint32_t>, std::shared_ptr<WarpMap>> mWarpMaps;
 };
 
 } // namespace velmor

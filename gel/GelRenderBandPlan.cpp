@@ -4,6 +4,9 @@
 #include "platform/core/Rand.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <numeric>
 #include <glm/common.hpp>
@@ -21,11 +24,79 @@ PixelBox grown(const PixelBox& b, int by) {
     return PixelBox{b.mMin - by, b.mMax + by};
 }
 
-struct Layer {
-    int mParity = 0;
-    std::vector<size_t> mBands;
-    PixelBox mBounds; // of the members' guards: most bands are far from most layers
+// Boxes filed under the buckets of a grid that they cover, so that the boxes near one are found
+// without looking at all of them: planning stays linear in the bands however many there are.
+class BoxGrid {
+public:
+    // Buckets of about cell pixels over bounds; boxes beyond it go into its edge buckets.
+    BoxGrid(const PixelBox& bounds, glm::ivec2 cell, size_t ids) : mOrigin(bounds.mMin), mSeen(ids, 0) {
+        const glm::ivec2 size = glm::max(bounds.getSize(), glm::ivec2(1));
+        mCell = glm::clamp(cell, glm::ivec2(1), size);
+        // Never many more buckets than boxes: sparse boxes over a large area get large buckets.
+        const int64_t most = int64_t(4 * ids + 64);
+        while (int64_t((size.x + mCell.x - 1) / mCell.x) * ((size.y + mCell.y - 1) / mCell.y) > most)
+            mCell = glm::min(mCell * 2, size);
+        mCount = (size + mCell - 1) / mCell;
+        mBuckets.resize(size_t(mCount.x) * size_t(mCount.y));
+    }
+
+    void insert(size_t id, const PixelBox& box) {
+        if (box.isEmpty())
+            return;
+        const auto [lo, hi] = span(box);
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x)
+                mBuckets[size_t(y) * size_t(mCount.x) + size_t(x)].push_back(id);
+    }
+
+    // Calls f once for each box filed under a bucket that box covers (a superset of the boxes
+    // it meets).
+    template <class F>
+    void forEachNear(const PixelBox& box, F&& f) {
+        if (box.isEmpty())
+            return;
+        ++mQuery;
+        const auto [lo, hi] = span(box);
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x)
+                for (size_t id : mBuckets[size_t(y) * size_t(mCount.x) + size_t(x)])
+                    if (mSeen[id] != mQuery) {
+                        mSeen[id] = mQuery;
+                        f(id);
+                    }
+    }
+
+private:
+    glm::ivec2 mOrigin;
+    glm::ivec2 mCell{1, 1};
+    glm::ivec2 mCount{1, 1};
+    std::vector<std::vector<size_t>> mBuckets;
+    std::vector<uint64_t> mSeen; // per id: the last query that reported it
+    uint64_t mQuery = 0;
+
+    std::pair<glm::ivec2, glm::ivec2> span(const PixelBox& box) const {
+        auto bucket = [&](glm::ivec2 p) {
+            return glm::clamp(floorDiv(p - mOrigin), glm::ivec2(0), mCount - 1);
+        };
+        return {bucket(box.mMin), bucket(box.mMax - 1)};
+    }
+    glm::ivec2 floorDiv(glm::ivec2 p) const {
+        return {p.x >= 0 ? p.x / mCell.x : -((-p.x + mCell.x - 1) / mCell.x),
+                p.y >= 0 ? p.y / mCell.y : -((-p.y + mCell.y - 1) / mCell.y)};
+    }
 };
+
+// A bucket about the size of the boxes on average.
+glm::ivec2 meanSize(const std::vector<PixelBox>& boxes) {
+    glm::i64vec2 sum(0);
+    size_t n = 0;
+    for (const PixelBox& b : boxes)
+        if (!b.isEmpty()) {
+            sum += glm::i64vec2(b.getSize());
+            ++n;
+        }
+    return n ? glm::ivec2(sum / int64_t(n)) : glm::ivec2(1);
+}
 
 } // namespace
 
@@ -63,43 +134,46 @@ PixelBox reachOf(const LayerBox& b) {
     return unite(b.mGuard, grown(b.mRegion, 1));
 }
 
+// Each band goes into the first layer of its parity holding no band it conflicts with. The
+// bands it may conflict with are those whose reach meets its own: a grid finds them, so each band
+// costs about as much as it has neighbours, not as many as there are bands.
 std::vector<std::vector<size_t>> layersOf(const std::vector<size_t>& bands,
                                           const std::function<LayerBox(size_t)>& boxOf) {
-    std::vector<Layer> layers;
-    std::vector<std::pair<size_t, LayerBox>> boxes;
-    std::vector<std::vector<size_t>> members; // positions in boxes, per layer
+    std::vector<LayerBox> boxes;
+    std::vector<PixelBox> reaches;
+    boxes.reserve(bands.size());
+    reaches.reserve(bands.size());
+    PixelBox bounds;
     for (size_t i : bands) {
-        const LayerBox box = boxOf(i);
-        const PixelBox reach = reachOf(box);
-        size_t k = 0;
-        for (; k < layers.size(); ++k) {
-            const Layer& layer = layers[k];
-            if (layer.mParity != box.mParity)
-                continue;
-            if (!overlap(layer.mBounds, reach))
-                break;
-            bool free = true;
-            for (size_t j : members[k])
-                if (conflict(boxes[j].second, box)) {
-                    free = false;
-                    break;
-                }
-            if (free)
-                break;
-        }
-        if (k == layers.size()) {
-            layers.push_back(Layer{box.mParity, {}, {}});
-            members.emplace_back();
-        }
-        members[k].push_back(boxes.size());
-        boxes.emplace_back(i, box);
-        layers[k].mBands.push_back(i);
-        layers[k].mBounds = unite(layers[k].mBounds, reach);
+        boxes.push_back(boxOf(i));
+        reaches.push_back(reachOf(boxes.back()));
+        bounds = unite(bounds, reaches.back());
     }
+    BoxGrid grid(bounds, meanSize(reaches), bands.size());
     std::vector<std::vector<size_t>> out;
-    out.reserve(layers.size());
-    for (Layer& layer : layers)
-        out.push_back(std::move(layer.mBands));
+    std::vector<size_t> ofParity[2]; // the layers of each parity, in order
+    std::vector<size_t> layerOf(bands.size());
+    std::vector<size_t> blockedBy; // per layer: 1 + the last band that found a conflict there
+    for (size_t p = 0; p < bands.size(); ++p) {
+        const LayerBox& box = boxes[p];
+        grid.forEachNear(reaches[p], [&](size_t q) {
+            if (conflict(boxes[q], box))
+                blockedBy[layerOf[q]] = p + 1;
+        });
+        const std::vector<size_t>& candidates = ofParity[box.mParity];
+        auto k = std::find_if(candidates.begin(), candidates.end(),
+                              [&](size_t l) { return blockedBy[l] != p + 1; });
+        if (k == candidates.end()) {
+            ofParity[box.mParity].push_back(out.size());
+            layerOf[p] = out.size();
+            out.emplace_back();
+            blockedBy.push_back(0);
+        } else {
+            layerOf[p] = *k;
+        }
+        out[layerOf[p]].push_back(bands[p]);
+        grid.insert(p, reaches[p]);
+    }
     return out;
 }
 
@@ -125,11 +199,14 @@ bool blurred(const BandPlan& plan) {
 void AtlasPlan::raiseTop(int rows) {
     if (rows <= 0 || mAtTop.empty())
         return;
-    for (size_t i : mAtTop)
+    std::vector<bool> atTop(mAtlasShift.size(), false);
+    for (size_t i : mAtTop) {
         mAtlasShift[i]->y += rows;
+        atTop[i] = true;
+    }
     // Bands on the top row have cells of their own.
     for (size_t k = 0; k < mAtlasCells.size(); ++k)
-        if (std::find(mAtTop.begin(), mAtTop.end(), mCellBands[k].front()) != mAtTop.end())
+        if (atTop[mCellBands[k].front()])
             mAtlasCells[k] = shifted(mAtlasCells[k], {0, rows});
     mAtlasSize.y += rows;
 }
@@ -166,15 +243,32 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         if (r.mClippedAbove)
             f.mMax.y = std::min(f.mMax.y, pixelSize.y);
     }
+    std::vector<PixelBox> blurredFeet;
+    for (size_t i : bands)
+        if (blurred(plans[i]))
+            blurredFeet.push_back(feet[i]);
+    // The cells taken so far, filed by where they lie.
+    BoxGrid cells(PixelBox{{0, 0}, {width, std::max(maxRows, 1)}}, meanSize(blurredFeet), blurredFeet.size());
+    auto inAtlas = [&](const PixelBox& s) {
+        return s.mMin.x >= 0 && s.mMax.x <= width && s.mMin.y >= 0 && s.mMax.y <= maxRows;
+    };
+    // The highest top of the cells that box s meets; nothing when it meets none.
+    auto topMet = [&](const PixelBox& s) {
+        std::optional<int> top;
+        cells.forEachNear(s, [&](size_t k) {
+            if (overlap(taken[k], s))
+                top = std::max(top.value_or(taken[k].mMax.y), taken[k].mMax.y);
+        });
+        return top;
+    };
     auto fits = [&](const PixelBox& f, glm::ivec2 shift) {
         const PixelBox s = shifted(f, shift);
-        if (s.mMin.x < 0 || s.mMax.x > width || s.mMin.y < 0 || s.mMax.y > maxRows)
-            return false;
-        return std::none_of(taken.begin(), taken.end(), [&](const PixelBox& t) { return overlap(t, s); });
+        return inAtlas(s) && !topMet(s);
     };
     // A cell of up to perCell bands, their footprints moved by offsets to meet in f.
     auto take = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets, const PixelBox& f,
                     glm::ivec2 shift) {
+        cells.insert(taken.size(), shifted(f, shift));
         taken.push_back(shifted(f, shift));
         out.mCellBands.push_back(members);
         for (size_t k = 0; k < members.size(); ++k) {
@@ -191,9 +285,6 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             if ((!r.mClippedLeft || c == 0) && (!r.mClippedRight || c == columns - 1))
                 k.push_back(c);
         return k;
-    };
-    auto sameColumns = [](const PixelBox& a, const PixelBox& b) {
-        return a.mMin.x < b.mMax.x && b.mMin.x < a.mMax.x;
     };
     // Up to perCell bands share a cell, those with the most blur passes and then the widest
     // reach together, so that the bands of a cell need about as many passes over about as many
@@ -222,16 +313,34 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         });
         std::vector<Group> groups;
         std::vector<bool> grouped(members.size(), false);
+        // The positions of the members lit on each set of edges, in order, and the first of
+        // each list that may still be free: a leader takes the next free members lit on no
+        // edge but its own without passing over the others again and again.
+        std::array<std::vector<size_t>, 16> litOn;
+        std::array<size_t, 16> next{};
+        for (size_t k = 0; k < members.size(); ++k)
+            litOn[size_t(edgesOf(members[k]))].push_back(k);
+        auto nextFree = [&](int edges) {
+            std::vector<size_t>& list = litOn[size_t(edges)];
+            size_t& at = next[size_t(edges)];
+            while (at < list.size() && grouped[list[at]])
+                ++at;
+            return at < list.size() ? list[at] : members.size();
+        };
         for (size_t first = 0; first < members.size(); ++first) {
             if (grouped[first])
                 continue;
             Group g;
             const int leader = edgesOf(members[first]);
-            for (size_t k = first; k < members.size() && g.mMembers.size() < perCell; ++k) {
-                if (!grouped[k] && (edgesOf(members[k]) & ~leader) == 0) {
-                    g.mMembers.push_back(members[k]);
-                    grouped[k] = true;
-                }
+            while (g.mMembers.size() < perCell) {
+                size_t k = members.size();
+                for (int edges = 0; edges < 16; ++edges)
+                    if ((edges & ~leader) == 0)
+                        k = std::min(k, nextFree(edges));
+                if (k == members.size())
+                    break;
+                g.mMembers.push_back(members[k]);
+                grouped[k] = true;
             }
             // Footprints meet at their lower left corner, or at the edge the bands are lit on.
             const PixelBox& f0 = feet[g.mMembers.front()];
@@ -286,24 +395,50 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         }
     }
     // A cell as low as it fits in one of the columns: on the floor or on a cell in the same
-    // columns. False when it fits nowhere.
+    // columns (the lowest column first among equals). False when it fits nowhere. Every row
+    // below the top of a cell it meets meets that cell too: the search climbs from cell top to
+    // cell top.
+    // Per column, boxes (on the floor) that found no room there: cells are only ever added, so
+    // a box holding the columns of one of them and at least as tall finds none either, and
+    // need not climb a full column again. Only the least of them are kept.
+    struct NoRoom {
+        int mX0, mX1, mHeight;
+        bool within(const PixelBox& s) const {
+            return mX0 >= s.mMin.x && mX1 <= s.mMax.x && mHeight <= s.getSize().y;
+        }
+    };
+    std::vector<std::vector<NoRoom>> noRoom(static_cast<size_t>(columns));
+    auto remember = [&](int c, const PixelBox& s) {
+        std::vector<NoRoom>& list = noRoom[size_t(c)];
+        const NoRoom n{s.mMin.x, s.mMax.x, s.getSize().y};
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const NoRoom& o) {
+                                      return n.mX0 >= o.mX0 && n.mX1 <= o.mX1 && n.mHeight <= o.mHeight;
+                                  }),
+                   list.end());
+        list.push_back(n);
+    };
     auto placeLow = [&](const Group& g, const std::vector<int>& allowed) {
         const PixelBox& f = g.mFootprint;
         std::optional<glm::ivec2> best;
         for (int c : allowed) {
             const int x = c * pixelSize.x;
-            std::vector<int> rows{-f.mMin.y};
-            for (const PixelBox& t : taken)
-                if (sameColumns(t, shifted(f, {x, 0})))
-                    rows.push_back(t.mMax.y - f.mMin.y);
-            std::sort(rows.begin(), rows.end());
-            for (int y : rows) {
-                if (best && y >= best->y)
+            const PixelBox floor = shifted(f, {x, -f.mMin.y});
+            const std::vector<NoRoom>& full = noRoom[size_t(c)];
+            if (std::any_of(full.begin(), full.end(), [&](const NoRoom& n) { return n.within(floor); }))
+                continue;
+            for (int y = -f.mMin.y; !best || y < best->y;) {
+                const PixelBox s = shifted(f, {x, y});
+                if (!inAtlas(s)) { // nor any higher row
+                    remember(c, floor);
                     break;
-                if (fits(f, {x, y})) {
+                }
+                const std::optional<int> top = topMet(s);
+                if (!top) {
                     best = glm::ivec2(x, y);
                     break;
                 }
+                y = *top - f.mMin.y;
             }
         }
         if (best)
@@ -321,12 +456,21 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             atTop.push_back(g);
     if (!atTop.empty()) {
         // One row shift for all: above everything in their columns, the gel's top on the atlas's.
+        // The top of the cells over each column of atlas pixels.
+        std::vector<int> topOver(size_t(std::max(width, 0)), std::numeric_limits<int>::min());
+        for (const PixelBox& t : taken)
+            for (int x = std::max(t.mMin.x, 0); x < std::min(t.mMax.x, width); ++x)
+                topOver[size_t(x)] = std::max(topOver[size_t(x)], t.mMax.y);
         int rows = out.mAtlasSize.y - pixelSize.y;
         for (const Group* g : atTop)
-            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion))
-                for (const PixelBox& t : taken)
-                    if (sameColumns(t, shifted(g->mFootprint, {c * pixelSize.x, 0})))
-                        rows = std::max(rows, t.mMax.y - g->mFootprint.mMin.y);
+            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion)) {
+                const PixelBox& f = g->mFootprint;
+                const int x0 = std::max(f.mMin.x + c * pixelSize.x, 0);
+                const int x1 = std::min(f.mMax.x + c * pixelSize.x, width);
+                for (int x = x0; x < x1; ++x)
+                    if (topOver[size_t(x)] != std::numeric_limits<int>::min())
+                        rows = std::max(rows, topOver[size_t(x)] - f.mMin.y);
+            }
         bool placed = false;
         for (const Group* group : atTop) {
             const Group& g = *group;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <map>
 #include <utility>
 
 namespace velmor {
@@ -118,12 +119,6 @@ gl::Texture2dRef GelRender::get1dTex(const std::shared_ptr<WarpMap>& map) const 
 
 gl::Texture2dRef GelRender::get2dTex(const std::shared_ptr<WarpMap>& map) const {
     return refill(mWarpTex2d, *map);
-}
-
-const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const WarpMap& map) const {
-    if (mWarpRowPool.size() <= slot)
-        mWarpRowPool.resize(slot + 1);
-    return refill(mWarpRowPool[slot], map);
 }
 
 void GelRender::prepareWholeTargetQuad(const gl::Texture2dRef& source, const gl::GlslProg& program) const {
@@ -487,11 +482,16 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
             clearBoxes({scratch}, *scratchClears);
         // Every map is uploaded before the pass draws: updating a texture that a queued draw
         // reads would make the driver finish that draw first.
+        // Bands sharing a map share its texture.
         std::vector<gl::Texture2dRef> maps(layer.size());
-        size_t slot = 0;
+        std::map<const WarpMap*, gl::Texture2dRef> uploaded;
         for (size_t k = 0; k < layer.size(); ++k)
-            if (step < warps[k].size())
-                maps[k] = warpRowTexture(slot++, *warps[k][step].mMap);
+            if (step < warps[k].size()) {
+                gl::Texture2dRef& texture = uploaded[warps[k][step].mMap.get()];
+                if (!texture)
+                    texture = warpRowTexture(uploaded.size() - 1, warps[k][step].mMap);
+                maps[k] = texture;
+            }
         {
             gl::ScopedFramebuffer target(scratch);
             gl::ScopedGlslProg program(mWarpProg);

@@ -321,6 +321,60 @@ TEST_F(GelRenderRecording, BatchedLayerDrawsTheSameShapesInOneMesh) {
     EXPECT_EQ(mRec.count(PrimitiveKind::Texture), 2u); // each band added under its own region
 }
 
+TEST_F(GelRenderRecording, BandsThatBendAlikeShareOneWarpMap) {
+    // Four smiling bands of one lane, far enough apart to share their passes: the smile map
+    // depends on the band's columns and exponent alone (its height scales the pass), the dent
+    // map on the dents.
+    struct Case {
+        const char* name;
+        void (*vary)(std::vector<Band>&);
+        size_t maps;
+        size_t perPass; // the most maps one warp pass reads
+    };
+    const Case cases[] = {
+        {"alike", [](std::vector<Band>&) {}, 1, 1},
+        {"heights differ", [](std::vector<Band>& b) { b[1].mSmileHeight = 3, b[2].mSmileHeight = 0.5f; }, 1, 1},
+        {"an exponent differs", [](std::vector<Band>& b) { b[2].mSmileExp = 3; }, 2, 2},
+        {"columns differ", [](std::vector<Band>& b) { b[3].mRect.x2 += 4; }, 2, 2},
+        {"same dents",
+         [](std::vector<Band>& b) {
+             for (Band& band : b)
+                 band.mWellDamage = 0.7f, band.mWellDamageRandSeed = 11;
+         },
+         2, 1},
+        {"dents differ",
+         [](std::vector<Band>& b) {
+             for (Band& band : b)
+                 band.mWellDamage = 0.7f, band.mWellDamageRandSeed = 11;
+             b[0].mWellDamageRandSeed = 12;
+         },
+         3, 2},
+    };
+    size_t mostMaps = 0;
+    for (const Case& c : cases) {
+        std::vector<Band> bands;
+        for (int i = 0; i < 4; ++i) {
+            Band b = plainBand();
+            b.mRect = Rectf(20, 5 + 20 * float(i), 50, 8 + 20 * float(i));
+            b.mSmileHeight = 2;
+            b.mSmileExp = 2;
+            bands.push_back(b);
+        }
+        c.vary(bands);
+        GelRenderAccess::bands(mRender) = bands;
+        mRec.reset();
+        mRender.render();
+        EXPECT_EQ(mRender.getSchedule().mLayers, 1) << c.name;
+        EXPECT_EQ(GelRenderAccess::warpMapsMade(mRender), c.maps) << c.name;
+        const std::vector<int> programs = quadPrograms();
+        EXPECT_EQ(std::count(programs.begin(), programs.end(), 0), bands[0].mWellDamage > 0 ? 8 : 4)
+            << c.name;
+        // A texture per map a pass needs, not per band (the pool keeps the most any pass took).
+        mostMaps = std::max(mostMaps, c.perPass);
+        EXPECT_EQ(GelRenderAccess::warpRowTextures(mRender), mostMaps) << c.name;
+    }
+}
+
 TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
     auto t400 = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
     auto again = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
