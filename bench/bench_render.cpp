@@ -98,6 +98,7 @@ void timeRenders(benchmark::State& state, std::vector<Band> bands, float scale, 
     state.counters["layers"] = double(schedule.mLayers);
     state.counters["atlas"] = double(schedule.mAtlasBands);
     state.counters["cells"] = double(schedule.mAtlasCells);
+    state.counters["rounds"] = double(schedule.mAtlasRounds);
     // Real time per band with passes of its own.
     state.counters["per_band"] = benchmark::Counter(double(schedule.mBands),
                                                     benchmark::Counter::kIsIterationInvariantRate |

@@ -99,8 +99,9 @@ public:
         int mBands = 0;       // bands with passes of their own (not off the target)
         int mLayers = 0;      // groups of bands sharing the band targets, pass for pass
         int mAtlasBands = 0;  // bands blurred in the atlas
-        int mAtlasCells = 0;  // places in the atlas, each for up to three bands
-        glm::ivec2 mAtlasSize{0, 0};
+        int mAtlasCells = 0;  // places in the atlas, each for up to three bands, over all rounds
+        int mAtlasRounds = 0; // times the atlas was planned and blurred
+        glm::ivec2 mAtlasSize{0, 0}; // the largest round's
     };
     const Schedule& getSchedule() const { return mSchedule; }
 
@@ -179,6 +180,14 @@ private:
     std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan) const;
     void renderBand(const Band& band, const BandPlan& plan);
     void renderBatched(const std::vector<BandPlan>& plans);
+    // One atlas round over bands: their pre-layers, the atlas passes, the additions. Returns
+    // the blurred bands the atlas could not take, not yet drawn.
+    std::vector<size_t> renderAtlasRound(const std::vector<BandPlan>& plans,
+                                         const std::vector<size_t>& bands);
+    // Bounds the rounds should bands keep overflowing a few at a time.
+    static constexpr int kMaxAtlasRounds = 64;
+    // A rest of blurred bands that takes at most this many layers runs no further round.
+    static constexpr size_t kLayersWorthARound = 2;
     void renderLayer(const std::vector<size_t>& layer, const std::vector<BandPlan>& plans);
     // Clears the boxes in both band targets, draws the layer's shapes and runs their warps;
     // the image ends in image. blurHere: the blur passes follow in the band targets. With

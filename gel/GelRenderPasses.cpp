@@ -143,20 +143,40 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
         else if (!plans[i].isOffTarget())
             batched.push_back(i);
     }
-    // The composite adds 8-bit band images with saturation: the order of the bands is free.
-    const int channels = gl::Texture2d::canSwizzle() ? std::clamp(mAtlasChannels, 1, 3) : 1;
-    AtlasPlan atlas = planAtlas(plans, batched, mPixelSize, atlasColumns(),
-                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()), channels);
-    if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
-        atlas = planAtlas(plans, batched, mPixelSize, 1, 0); // every blurred band through the layers
-    if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
-        atlas.raiseTop(mAtlasFbo->getHeight() - atlas.mAtlasSize.y);
     mSchedule.mBands = int(plans.size() - std::count_if(plans.begin(), plans.end(),
                                                         [](const BandPlan& p) { return p.isOffTarget(); }));
-    mSchedule.mAtlasBands =
-        int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(), [](const auto& s) { return bool(s); }));
-    mSchedule.mAtlasSize = atlas.mAtlasSize;
-    mSchedule.mAtlasCells = int(atlas.mAtlasCells.size());
+    // The composite adds 8-bit band images with saturation: the order of the bands is free.
+    // Bands one atlas could not hold go through it again, in rounds: a band in the atlas costs
+    // a fraction of one in the band targets. A round's own passes and switches cost about as
+    // much as a couple of layers, so a rest that few layers take goes through the layers.
+    std::vector<size_t> rest = batched;
+    std::vector<std::vector<size_t>> layers;
+    for (int round = 0; round < kMaxAtlasRounds; ++round) {
+        const int taken = mSchedule.mAtlasBands;
+        rest = renderAtlasRound(plans, rest);
+        layers = assignLayers(plans, rest);
+        if (mSchedule.mAtlasBands == taken || layers.size() <= kLayersWorthARound)
+            break; // no room for any of them, or not worth another round
+    }
+    for (const std::vector<size_t>& layer : layers)
+        renderLayer(layer, plans);
+    mSchedule.mLayers += int(layers.size());
+}
+
+std::vector<size_t> GelRender::renderAtlasRound(const std::vector<BandPlan>& plans,
+                                                const std::vector<size_t>& bands) {
+    const int channels = gl::Texture2d::canSwizzle() ? std::clamp(mAtlasChannels, 1, 3) : 1;
+    AtlasPlan atlas = planAtlas(plans, bands, mPixelSize, atlasColumns(),
+                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()), channels);
+    if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
+        atlas = planAtlas(plans, bands, mPixelSize, 1, 0); // every blurred band through the layers
+    if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
+        atlas.raiseTop(mAtlasFbo->getHeight() - atlas.mAtlasSize.y);
+    mSchedule.mAtlasBands += int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(),
+                                               [](const auto& s) { return bool(s); }));
+    mSchedule.mAtlasSize = glm::max(mSchedule.mAtlasSize, atlas.mAtlasSize);
+    mSchedule.mAtlasCells += int(atlas.mAtlasCells.size());
+    mSchedule.mAtlasRounds += atlas.mAtlasSize.y > 0 ? 1 : 0;
     // Pre-layers whose images end in the same band target share the band targets by colour
     // channel, up to three at once: their passes cannot meet within a channel.
     struct PreGroup {
@@ -203,17 +223,15 @@ void GelRender::renderBatched(const std::vector<BandPlan>& plans) {
         atlasCleared = true;
         blurIntoAtlas(g.mBands, plans, atlas, image, inChannels);
     }
+    mSchedule.mLayers += int(groups.size());
     if (atlas.mAtlasSize.y > 0) {
         std::vector<size_t> inAtlas;
-        for (size_t i : batched)
+        for (size_t i : bands)
             if (atlas.mAtlasShift[i])
                 inAtlas.push_back(i);
         addBands(inAtlas, plans, blurInAtlas(plans, atlas), atlas.mAtlasShift, &atlas.mChannel);
     }
-    const std::vector<std::vector<size_t>> layers = assignLayers(plans, atlas.mLayered);
-    for (const std::vector<size_t>& layer : layers)
-        renderLayer(layer, plans);
-    mSchedule.mLayers = int(groups.size() + layers.size());
+    return atlas.mLayered;
 }
 
 int GelRender::atlasColumns() const {

@@ -214,3 +214,39 @@ TEST_F(GelRenderBatch, TwentyLanesShareAFewGroups) {
         EXPECT_EQ(r->getSchedule().mLayers, 280);
     }
 }
+
+TEST_F(GelRenderBatch, AtlasRoundsTakeWhatOneAtlasCannotHold) {
+    // Atlases too short for every band: the rest go through the atlas again, round after
+    // round, each round's cells black again before its bands are drawn there.
+    std::vector<Band> edge; // all lit on the gel's left edge, so one atlas column holds them
+    for (int i = 0; i < 40; ++i)
+        edge.push_back(colouredBand(Rectf(-4, 8 + 12.f * float(i), 18, 14 + 12.f * float(i)),
+                                    Color(0.4f + 0.015f * float(i), 0.9f, 0.3f), 0.8f, 2 + i % 3,
+                                    float(i % 2) * 2, i));
+    std::shared_ptr<Gel> gel = kCases[1].make();
+    struct Case {
+        const char* name;
+        glm::ivec2 size;
+        float scale;
+        std::vector<Band> bands;
+        int maxRows;
+        int rounds; // at least
+    };
+    const Case cases[] = {
+        {"20 ladders, 150 rows", {390, 520}, 1, gel->mBands, 150, 2},
+        {"20 ladders at scale 2, 300 rows", {390, 520}, 2, gel->mBands, 300, 2},
+        {"a column on the left edge, 100 rows", {120, 500}, 1, edge, 100, 4},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<GelRender> r = makeRenderer(c.size, c.scale);
+        r->setInput(c.bands, gel->getRenderGlobalWarp());
+        r->mMaxAtlasRows = c.maxRows;
+        EXPECT_LE(batchedAgainstPerBand(*r), 1) << c.name;
+        EXPECT_GT(litPixels(mPerBand), 1000) << c.name;
+        const GelRender::Schedule& s = r->getSchedule();
+        EXPECT_GE(s.mAtlasRounds, c.rounds) << c.name;
+        EXPECT_LE(s.mAtlasSize.y, c.maxRows) << c.name;
+        // One round took fewer than 9 in 10 of these bands.
+        EXPECT_GE(s.mAtlasBands, s.mBands * 9 / 10) << c.name;
+    }
+}
