@@ -13,11 +13,12 @@
 #include "platform/gfx/App.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/testing/AppHarness.h"
+#include "tests/gel/CrowdedGel.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <boost/filesystem/path.hpp>
+#include <cmath>
 #include <epoxy/gl.h>
 
 using namespace velmor;
@@ -42,25 +43,6 @@ std::vector<Band> ladderBands(int lanes, int filled) {
     gel.setLayout(390, 520, lanes, 20);
     for (int lane = 0; lane < filled; ++lane)
         gel.setSample(ladder, lane);
-    return gel.mBands;
-}
-
-// Every lane holds one sample of fragments one-band fragments (monomers only) of distinct
-// sizes spread evenly on a log scale over the ladder's range (250 bp to 10 kbp), 500 ng in all
-// as the ladder has.
-std::vector<Band> crowdedBands(int lanes, int fragments) {
-    auto sample = std::make_shared<Sample>();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        const double at = fragments > 1 ? double(i) / double(fragments - 1) : 0.0;
-        f.mBases = int(std::lround(250.0 * std::pow(40.0, at)));
-        f.mMass = 500.f / float(fragments);
-        sample->mFragments.push_back(f);
-    }
-    Gel gel;
-    gel.setLayout(390, 520, lanes, 20);
-    for (int lane = 0; lane < lanes; ++lane)
-        gel.setSample(sample, lane);
     return gel.mBands;
 }
 
@@ -100,9 +82,8 @@ void timeRenders(benchmark::State& state, std::vector<Band> bands, float scale, 
     state.counters["cells"] = double(schedule.mAtlasCells);
     state.counters["rounds"] = double(schedule.mAtlasRounds);
     // Real time per band with passes of its own.
-    state.counters["per_band"] = benchmark::Counter(double(schedule.mBands),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_band"] = benchmark::Counter(
+        double(schedule.mBands), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_RenderGel(benchmark::State& state) {
@@ -114,7 +95,7 @@ void BM_RenderGel(benchmark::State& state) {
 void BM_RenderCrowdedGel(benchmark::State& state) {
     const int lanes = int(state.range(0));
     const int fragments = int(state.range(1));
-    timeRenders(state, crowdedBands(lanes, fragments), float(state.range(2)), true);
+    timeRenders(state, test::crowdedBands(lanes, fragments), float(state.range(2)), true);
 }
 
 } // namespace

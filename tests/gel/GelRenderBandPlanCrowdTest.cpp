@@ -5,6 +5,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/Rand.h"
+#include "tests/gel/CrowdedGel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,22 +34,6 @@ Crowd planned(const std::vector<Band>& bands, glm::ivec2 gelSize, float scale) {
         if (c.plans[i].mRegion && !c.plans[i].isOffTarget())
             c.bands.push_back(i);
     return c;
-}
-
-// lanes lanes of one sample: fragments one-band fragments of distinct sizes over 250 bp to 10 kbp.
-std::vector<Band> crowdedGel(int lanes, int fragments) {
-    auto sample = std::make_shared<Sample>();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        f.mBases = int(std::lround(250.0 * std::pow(40.0, double(i) / double(std::max(fragments - 1, 1)))));
-        f.mMass = 500.f / float(fragments);
-        sample->mFragments.push_back(f);
-    }
-    Gel gel;
-    gel.setLayout(390, 520, lanes, 20);
-    for (int lane = 0; lane < lanes; ++lane)
-        gel.setSample(sample, lane);
-    return gel.mBands;
 }
 
 // Bands strewn over a 200 x 160 gel, many of them meeting, some past its edges, with every kind
@@ -130,7 +115,7 @@ TEST(CrowdedPlan, LayersAreTheFirstThatTakeEachBand) {
         {"strewn 60", strewnBands(60, 1), {200, 160}},
         {"strewn 400", strewnBands(400, 2), {200, 160}},
         {"strewn 900", strewnBands(900, 3), {200, 160}},
-        {"3 lanes of 80", crowdedGel(3, 80), {390, 520}},
+        {"3 lanes of 80", test::crowdedBands(3, 80), {390, 520}},
     };
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
@@ -370,9 +355,9 @@ TEST(CrowdedPlan, AtlasCellsAsLowAsTheyFitAndGroupedByPassesAndReach) {
         {"strewn 150", strewnBands(150, 4), {200, 160}, 3, 4096, 3, false},
         {"strewn 300, short", strewnBands(300, 5), {200, 160}, 2, 500, 2, true},
         {"strewn 300, one column", strewnBands(300, 6), {200, 160}, 1, 4096, 3, false},
-        {"4 lanes of 60", crowdedGel(4, 60), {390, 520}, 3, 4096, 3, false},
-        {"4 lanes of 60, one channel", crowdedGel(4, 60), {390, 520}, 2, 1500, 1, false},
-        {"4 lanes of 60, short", crowdedGel(4, 60), {390, 520}, 2, 700, 3, true},
+        {"4 lanes of 60", test::crowdedBands(4, 60), {390, 520}, 3, 4096, 3, false},
+        {"4 lanes of 60, one channel", test::crowdedBands(4, 60), {390, 520}, 2, 1500, 1, false},
+        {"4 lanes of 60, short", test::crowdedBands(4, 60), {390, 520}, 2, 700, 3, true},
     };
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
@@ -395,7 +380,7 @@ TEST(CrowdedPlan, TenThousandBandsEachPlacedOnceInCellsApart) {
     // 20 lanes of 500 one-band fragments each, as the application renders them.
     for (float scale : {1.f, 2.f}) {
         SCOPED_TRACE(::testing::Message() << "scale " << scale);
-        const Crowd crowd = planned(crowdedGel(20, 500), {390, 520}, scale);
+        const Crowd crowd = planned(test::crowdedBands(20, 500), {390, 520}, scale);
         ASSERT_EQ(crowd.bands.size(), 10000u);
         const int columns = std::clamp(4096 / crowd.setup.mPixelSize.x, 1, 8);
         const AtlasPlan atlas = planAtlas(crowd.plans, crowd.bands, crowd.setup.mPixelSize, columns, 4096, 3);
