@@ -65,8 +65,7 @@ Tally growthOfSetDye(const Sample& sample, int dye, float mass) {
 void checkGel(const Tally& total) {
     if (total.mBands > kMaxBands)
         throw ExcBudget(over(total.mBands, "bands", kMaxBands, " in one gel"));
-    if (total.mFragments > kMaxFragments)
-        throw ExcBudget(over(total.mFragments, "fragments", kMaxFragments, " in one gel"));
+    checkFragmentCount(total.mFragments);
     if (total.mWeights > kMaxWeights)
         throw ExcBudget(over(total.mWeights, "multimer weights", kMaxWeights, " in one gel"));
 }
@@ -74,7 +73,6 @@ void checkGel(const Tally& total) {
 void checkSample(const Sample& sample) {
     checkText("name", sample.mName);
     checkText("icon name", sample.mIconName);
-    checkFragmentCount(int64_t(sample.mFragments.size()));
     for (const Sample::Fragment& f : sample.mFragments)
         checkWeightCount(int64_t(f.mAggregate.mWeights.size()));
     checkGel(tally(sample));

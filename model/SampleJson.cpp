@@ -1,7 +1,6 @@
 // JSON forms of samples, fragments, multimer weights and buffers.
 #include "model/Budget.h"
 #include "model/ColorJson.h"
-#include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/JsonTree.h"
 

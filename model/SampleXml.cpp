@@ -1,6 +1,5 @@
 // The older XML sample form: read only, DNA fragments only.
 #include "model/Budget.h"
-#include "model/GelSim.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
 
@@ -83,11 +82,12 @@ Sample::Sample(const XmlTree& doc) : Sample() {
     mIconScale = root.getAttributeValue<float>("iconScale", 1.f);
     Budget::checkText("name", mName);
     Budget::checkText("icon name", mIconName);
+    const std::vector<const XmlTree*> fragments = root.getChildren("Fragment");
+    Budget::checkFragmentCount(int64_t(fragments.size()));
     // Counted as they are read: a multimer element of the largest size makes a long weight list
     // out of a few bytes.
     Budget::Tally read;
-    for (const XmlTree* f : root.getChildren("Fragment")) {
-        Budget::checkFragmentCount(int64_t(mFragments.size()) + 1);
+    for (const XmlTree* f : fragments) {
         mFragments.push_back(fragmentFromXml(*f));
         read += Budget::tally(mFragments.back());
         Budget::checkGel(read);

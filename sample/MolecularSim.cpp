@@ -258,10 +258,13 @@ void MolecularSim::advance(bool bulletTime) {
     std::vector<float>& cullChance = tables.mCullChance;
 
     int64_t liveTotal = 0;
+    std::vector<int>& counted = tables.mCounted;
+    counted.clear();
     for (const Part& p : mParts) {
         if (!p.mAlive || !isFragIndex(p.mFrag))
             continue;
-        ++live[size_t(p.mFrag)];
+        if (live[size_t(p.mFrag)]++ == 0)
+            counted.push_back(p.mFrag);
         ++liveTotal;
         long slot = slotOf(size_t(p.mFrag), p);
         if (slot >= 0)
@@ -278,11 +281,9 @@ void MolecularSim::advance(bool bulletTime) {
             ++liveTotal;
         }
     }
-    // Only fragments with live molecules can have any to cull. Newcomers' fragments and repeats
-    // write the same values again.
-    for (const Part& p : mParts)
-        if (p.mAlive && isFragIndex(p.mFrag))
-            setCullChances(size_t(p.mFrag));
+    // Only fragments with live molecules can have any to cull.
+    for (int i : counted)
+        setCullChances(size_t(i));
 
     for (Part& p : mParts) {
         const bool hasFrag = isFragIndex(p.mFrag);
@@ -340,17 +341,15 @@ void MolecularSim::advance(bool bulletTime) {
         }
     }
 
-    // Only the entries of counted parts' fragments were written.
-    for (const Part& p : mParts) {
-        if (!isFragIndex(p.mFrag))
-            continue;
-        live[size_t(p.mFrag)] = 0;
-        cullChance[size_t(p.mFrag)] = 0.f;
-        long slot = slotOf(size_t(p.mFrag), p);
-        if (slot >= 0) {
-            liveBySlot[size_t(slot)] = 0;
-            misfitChance[size_t(slot)] = 0.f;
-        }
+    // Only the entries of counted fragments were written.
+    const std::vector<size_t>& slotBase = tables.mSlotBase;
+    for (int i : counted) {
+        live[size_t(i)] = 0;
+        cullChance[size_t(i)] = 0.f;
+        std::fill(liveBySlot.begin() + long(slotBase[size_t(i)]),
+                  liveBySlot.begin() + long(slotBase[size_t(i) + 1]), 0);
+        std::fill(misfitChance.begin() + long(slotBase[size_t(i)]),
+                  misfitChance.begin() + long(slotBase[size_t(i) + 1]), 0.f);
     }
 
     // A fade-out that never ends, or takes too long, would keep the dead forever or in heaps.

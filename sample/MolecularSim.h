@@ -175,6 +175,7 @@ private:
         std::vector<int> mTargets;
         std::vector<float> mWants;
         std::vector<int> mSpawners;    // the fragments with a target, in order
+        std::vector<int> mCounted;     // the fragments with live parts at this tick
         std::vector<size_t> mSlotBase; // each fragment's first slot: one per weight, at least one
         // Zero between ticks: live parts per fragment and per slot, cull and misfit chances.
         std::vector<int> mLive;
