@@ -196,21 +196,6 @@ bool blurred(const BandPlan& plan) {
 
 } // namespace
 
-void AtlasPlan::raiseTop(int rows) {
-    if (rows <= 0 || mAtTop.empty())
-        return;
-    std::vector<bool> atTop(mAtlasShift.size(), false);
-    for (size_t i : mAtTop) {
-        mAtlasShift[i]->y += rows;
-        atTop[i] = true;
-    }
-    // Bands on the top row have cells of their own.
-    for (size_t k = 0; k < mAtlasCells.size(); ++k)
-        if (atTop[mCellBands[k].front()])
-            mAtlasCells[k] = shifted(mAtlasCells[k], {0, rows});
-    mAtlasSize.y += rows;
-}
-
 std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans,
                                               const std::vector<size_t>& bands) {
     return layersOf(bands, [&](size_t i) { return wholeBandBox(plans[i]); });
@@ -226,8 +211,9 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     const int width = columns * pixelSize.x;
     // Each atlas band takes its reach: the region grown by the filter's texel, and as far as
     // its passes read (the guard, not cut at the gel's edge, since past that edge the atlas
-    // holds other cells; only on an edge the band is lit on, which the atlas's own edge
-    // repeats). Cells never meet.
+    // holds other cells; only on a left or right edge the band is lit on, which the atlas's
+    // own edge repeats). Past a bottom or top edge it is lit on, its passes read the margin
+    // rows of its cell, which repeat that edge. Cells never meet.
     std::vector<PixelBox> taken;
     std::vector<PixelBox> feet(plans.size());
     for (size_t i : bands) {
@@ -236,12 +222,8 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin}, grown(r.mRegion, 1));
         if (r.mClippedLeft)
             f.mMin.x = std::max(f.mMin.x, 0);
-        if (r.mClippedBelow)
-            f.mMin.y = std::max(f.mMin.y, 0);
         if (r.mClippedRight)
             f.mMax.x = std::min(f.mMax.x, pixelSize.x);
-        if (r.mClippedAbove)
-            f.mMax.y = std::min(f.mMax.y, pixelSize.y);
     }
     std::vector<PixelBox> blurredFeet;
     for (size_t i : bands)
@@ -261,16 +243,16 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         });
         return top;
     };
-    auto fits = [&](const PixelBox& f, glm::ivec2 shift) {
-        const PixelBox s = shifted(f, shift);
-        return inAtlas(s) && !topMet(s);
-    };
     // A cell of up to perCell bands, their footprints moved by offsets to meet in f.
     auto take = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets, const PixelBox& f,
                     glm::ivec2 shift) {
         cells.insert(taken.size(), shifted(f, shift));
         taken.push_back(shifted(f, shift));
         out.mCellBands.push_back(members);
+        // Lit on the gel's bottom or top row: the cell's rows past it repeat it.
+        const BandRegion& lead = *plans[members.front()].mRegion;
+        out.mCellMargins.emplace_back(lead.mClippedBelow ? std::max(-f.mMin.y, 0) : 0,
+                                      lead.mClippedAbove ? std::max(f.mMax.y - pixelSize.y, 0) : 0);
         for (size_t k = 0; k < members.size(); ++k) {
             out.mAtlasShift[members[k]] = shift + offsets[k];
             out.mChannel[members[k]] = int(k);
@@ -288,8 +270,9 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     };
     // Up to perCell bands share a cell, those with the most blur passes and then the widest
     // reach together, so that the bands of a cell need about as many passes over about as many
-    // pixels. A cell stands against the edges of the atlas that its first band is lit on (on
-    // the gel's); the others are lit on none but those.
+    // pixels. A cell stands against the left or right edge of the atlas that its first band is
+    // lit on (on the gel's), and repeats the bottom or top row it is lit on; the others are lit
+    // on none but those edges.
     struct Group {
         std::vector<size_t> mMembers;
         std::vector<glm::ivec2> mOffsets; // each member's footprint moved by this lies in mFootprint
@@ -342,14 +325,15 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
                 g.mMembers.push_back(members[k]);
                 grouped[k] = true;
             }
-            // Footprints meet at their lower left corner, or at the edge the bands are lit on.
+            // Footprints meet at their lower left corner, or at the edge the bands are lit on
+            // (rows keep their place on the gel: the bottom or top row is one for all).
             const PixelBox& f0 = feet[g.mMembers.front()];
             g.mFootprint = f0;
             for (size_t i : g.mMembers) {
                 const PixelBox& fi = feet[i];
                 const glm::ivec2 offset((leader & kRight) && !(leader & kLeft) ? f0.mMax.x - fi.mMax.x
                                                                                : f0.mMin.x - fi.mMin.x,
-                                        (leader & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
+                                        (leader & (kAbove | kBelow)) ? 0 : f0.mMin.y - fi.mMin.y);
                 g.mOffsets.push_back(offset);
                 g.mFootprint = unite(g.mFootprint, shifted(fi, offset));
             }
@@ -358,10 +342,8 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         return groups;
     };
     auto layer = [&](const Group& g) { out.mLayered.insert(out.mLayered.end(), g.mMembers.begin(), g.mMembers.end()); };
-    // Bands lit on the bottom row first, on the atlas's bottom row (those in a bottom corner, with
-    // one column to choose from, before the others); then the others, each cell as low as it
-    // fits; then those lit on the top row, all on the atlas's top row. Lit on both, they go
-    // through the layers.
+    // Each cell as low as it fits, those lit on a left or right edge first. Lit on both the
+    // bottom and the top row, bands go through the layers.
     std::vector<size_t> blurredBands;
     for (size_t i : bands) {
         if (!blurred(plans[i]))
@@ -376,24 +358,10 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
     auto groupsLitOn = [&](int edges) {
         std::vector<const Group*> out;
         for (const Group& g : groups)
-            if (edgesOf(g.mMembers.front()) == edges)
+            if ((edgesOf(g.mMembers.front()) & (kLeft | kRight)) == edges)
                 out.push_back(&g);
         return out;
     };
-    for (int edges : {kBelow | kLeft, kBelow | kRight, kBelow | kLeft | kRight, kBelow}) {
-        for (const Group* g : groupsLitOn(edges)) {
-            bool placed = false;
-            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion)) {
-                if (fits(g->mFootprint, {c * pixelSize.x, 0})) {
-                    take(g->mMembers, g->mOffsets, g->mFootprint, {c * pixelSize.x, 0});
-                    placed = true;
-                    break;
-                }
-            }
-            if (!placed)
-                layer(*g);
-        }
-    }
     // A cell as low as it fits in one of the columns: on the floor or on a cell in the same
     // columns (the lowest column first among equals). False when it fits nowhere. Every row
     // below the top of a cell it meets meets that cell too: the search climbs from cell top to
@@ -450,45 +418,6 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
         for (const Group* g : groupsLitOn(edges))
             if (!placeLow(*g, columnsOf(*plans[g->mMembers.front()].mRegion)))
                 layer(*g);
-    std::vector<const Group*> atTop;
-    for (int edges : {kAbove, kAbove | kLeft, kAbove | kRight, kAbove | kLeft | kRight})
-        for (const Group* g : groupsLitOn(edges))
-            atTop.push_back(g);
-    if (!atTop.empty()) {
-        // One row shift for all: above everything in their columns, the gel's top on the atlas's.
-        // The top of the cells over each column of atlas pixels.
-        std::vector<int> topOver(size_t(std::max(width, 0)), std::numeric_limits<int>::min());
-        for (const PixelBox& t : taken)
-            for (int x = std::max(t.mMin.x, 0); x < std::min(t.mMax.x, width); ++x)
-                topOver[size_t(x)] = std::max(topOver[size_t(x)], t.mMax.y);
-        int rows = out.mAtlasSize.y - pixelSize.y;
-        for (const Group* g : atTop)
-            for (int c : columnsOf(*plans[g->mMembers.front()].mRegion)) {
-                const PixelBox& f = g->mFootprint;
-                const int x0 = std::max(f.mMin.x + c * pixelSize.x, 0);
-                const int x1 = std::min(f.mMax.x + c * pixelSize.x, width);
-                for (int x = x0; x < x1; ++x)
-                    if (topOver[size_t(x)] != std::numeric_limits<int>::min())
-                        rows = std::max(rows, topOver[size_t(x)] - f.mMin.y);
-            }
-        bool placed = false;
-        for (const Group* group : atTop) {
-            const Group& g = *group;
-            bool fitted = false;
-            for (int c : columnsOf(*plans[g.mMembers.front()].mRegion)) {
-                if (rows + pixelSize.y <= maxRows && fits(g.mFootprint, {c * pixelSize.x, rows})) {
-                    take(g.mMembers, g.mOffsets, g.mFootprint, {c * pixelSize.x, rows});
-                    out.mAtTop.insert(out.mAtTop.end(), g.mMembers.begin(), g.mMembers.end());
-                    fitted = placed = true;
-                    break;
-                }
-            }
-            if (!fitted)
-                layer(g);
-        }
-        if (placed)
-            out.mAtlasSize.y = rows + pixelSize.y;
-    }
     out.mAtlasCells = taken;
     if (out.mAtlasSize.y > 0) {
         int used = 1;

@@ -55,8 +55,10 @@ std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans
 // colour channel of a cell that up to three bands share), so that every later blur pass and
 // the addition serve all bands at once. The band images are grey and the blur treats every
 // channel alike: three bands in one cell cost the pixel work of one. A band that can be lit
-// on an edge of the gel sits alone against the same edge of the atlas, so that every read past
-// the edge lands where it lands in the band targets (the textures clamp).
+// on the left or right edge of the gel sits against the same edge of the atlas, so that every
+// read past the edge lands where it lands in the band targets (the textures clamp); one lit on
+// the bottom or top row has margin rows past that row in its cell, which every pass fills with
+// what it writes on the row, so that reads there see the row again, as the clamp does.
 struct AtlasPlan {
     std::vector<std::vector<size_t>> mPreLayers;
     // Per pre-layer: where its bands read in the band targets, cleared before it is drawn.
@@ -73,12 +75,10 @@ struct AtlasPlan {
     std::vector<PixelBox> mAtlasCells;
     // The bands of each cell, the k-th in channel k.
     std::vector<std::vector<size_t>> mCellBands;
-    // The bands lit on the gel's top row: they sit on the atlas's top row.
-    std::vector<size_t> mAtTop;
-
-    // Moves the bands on the top row up by rows, to the top row of an atlas target that
-    // much taller than the rows in use.
-    void raiseTop(int rows);
+    // Per cell: how many of its rows lie below the gel's bottom row (x) and above its top row
+    // (y) and repeat that row; 0 where its bands are not lit on it. Its bands lit there share
+    // that row in the atlas.
+    std::vector<glm::ivec2> mCellMargins;
     // Blurred bands the atlas cannot take (no room, or their edge is taken): they go through
     // the layered schedule.
     std::vector<size_t> mLayered;

@@ -170,8 +170,6 @@ std::vector<size_t> GelRender::renderAtlasRound(const std::vector<BandPlan>& pla
                                 std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()), channels);
     if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
         atlas = planAtlas(plans, bands, mPixelSize, 1, 0); // every blurred band through the layers
-    if (atlas.mAtlasSize.y > 0) // the target's top row is the one that repeats above it
-        atlas.raiseTop(mAtlasFbo->getHeight() - atlas.mAtlasSize.y);
     mSchedule.mAtlasBands += int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(),
                                                [](const auto& s) { return bool(s); }));
     mSchedule.mAtlasSize = glm::max(mSchedule.mAtlasSize, atlas.mAtlasSize);
@@ -387,9 +385,13 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
     gl::ScopedColorMask restoreMask(gl::state().colorMask);
     gl::bindTexture(image->getColorTexture(), 0);
     std::vector<size_t> cellSize(plans.size(), 1);
-    for (const std::vector<size_t>& members : atlas.mCellBands)
-        for (size_t i : members)
-            cellSize[i] = members.size();
+    std::vector<size_t> cellOf(plans.size(), 0);
+    for (size_t c = 0; c < atlas.mCellBands.size(); ++c)
+        for (size_t i : atlas.mCellBands[c]) {
+            cellSize[i] = atlas.mCellBands[c].size();
+            cellOf[i] = c;
+        }
+    const glm::vec2 pixels(mPixelSize);
     // Each band writes its own channel only: the cell's other bands may be there already.
     for (int channel = 0; channel < 3; ++channel) {
         for (int taps : {13, 9, 5}) {
@@ -413,8 +415,24 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
                     bound = true;
                 }
                 program->uniform("uPositionOffset", glm::vec2(float(shift.x), float(size.y - shift.y - mPixelSize.y)));
-                gl::setScissor(scissorOf(shifted(plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps())], shift)));
+                const PixelBox& box = plans[i].mRegion->mPassBoxes[size_t(plans[i].numWarps())];
+                gl::setScissor(scissorOf(shifted(box, shift)));
                 gl::drawUnitQuad();
+                // The cell's rows past the gel's bottom or top row repeat the band's on that row.
+                // Rows here count up from the gel's bottom row; the quad's corners run down.
+                const PixelBox& cell = atlas.mAtlasCells[cellOf[i]];
+                const glm::ivec2 margins = atlas.mCellMargins[cellOf[i]];
+                const float x1 = float(box.mMin.x) / pixels.x, x2 = float(box.mMax.x) / pixels.x;
+                auto repeatRow = [&](int from, int to, int row) {
+                    gl::setScissor(scissorOf(shifted(PixelBox{{box.mMin.x, from}, {box.mMax.x, to}}, shift)));
+                    const float at = 1 - (float(row) + 0.5f) / pixels.y;
+                    gl::drawUnitQuadParts({Rectf(x1, 1 - float(to) / pixels.y, x2, 1 - float(from) / pixels.y)},
+                                          {Rectf(x1, at, x2, at)});
+                };
+                if (plans[i].mRegion->mClippedBelow && margins.x > 0)
+                    repeatRow(cell.mMin.y - shift.y, 0, 0);
+                if (plans[i].mRegion->mClippedAbove && margins.y > 0)
+                    repeatRow(mPixelSize.y, cell.mMax.y - shift.y, mPixelSize.y - 1);
             }
         }
     }
@@ -443,7 +461,13 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
             // Per set of channels stepping by this kernel: the cells' boxes. A cell's box
             // covers each of those bands' own: what it adds is black for a band or lies where
             // none of its later passes reads (beyond where it can be lit).
-            std::vector<std::pair<gl::ColorMask, Rectf>> parts;
+            // Each part with where it reads: the cell's margin rows read its bottom or top row.
+            struct Part {
+                gl::ColorMask mMask;
+                Rectf mRect;
+                Rectf mReads;
+            };
+            std::vector<Part> parts;
             glm::vec2 direction(0);
             for (size_t c = 0; c < atlas.mCellBands.size(); ++c) {
                 unsigned channels = 0;
@@ -457,8 +481,22 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
                                              *atlas.mAtlasShift[i]));
                     direction = pass->mDirection;
                 }
-                if (channels)
-                    parts.emplace_back(channelMask(channels, atlas.mCellBands[c].size()), unitSquarePart(box, size));
+                if (!channels)
+                    continue;
+                const gl::ColorMask mask = channelMask(channels, atlas.mCellBands[c].size());
+                const Rectf rect = unitSquarePart(box, size);
+                parts.push_back({mask, rect, rect});
+                const PixelBox& cell = atlas.mAtlasCells[c];
+                const glm::ivec2 margins = atlas.mCellMargins[c];
+                auto repeatRow = [&](int from, int to, int row) {
+                    const float at = 1 - (float(row) + 0.5f) / float(size.y);
+                    parts.push_back({mask, unitSquarePart(PixelBox{{box.mMin.x, from}, {box.mMax.x, to}}, size),
+                                     Rectf(rect.x1, at, rect.x2, at)});
+                };
+                if (margins.x > 0)
+                    repeatRow(cell.mMin.y, cell.mMin.y + margins.x, cell.mMin.y + margins.x);
+                if (margins.y > 0)
+                    repeatRow(cell.mMax.y - margins.y, cell.mMax.y, cell.mMax.y - margins.y - 1);
             }
             if (parts.empty())
                 continue;
@@ -473,14 +511,16 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
             // kernel keeps what that draw writes.
             auto key = [](const gl::ColorMask& m) { return m.r + 2 * m.g + 4 * m.b + 8 * m.a; };
             std::stable_sort(parts.begin(), parts.end(),
-                             [&](const auto& a, const auto& b) { return key(a.first) < key(b.first); });
+                             [&](const Part& a, const Part& b) { return key(a.mMask) < key(b.mMask); });
             for (size_t k = 0; k < parts.size();) {
-                std::vector<Rectf> rects;
-                const gl::ColorMask mask = parts[k].first;
-                for (; k < parts.size() && parts[k].first == mask; ++k)
-                    rects.push_back(parts[k].second);
+                std::vector<Rectf> rects, reads;
+                const gl::ColorMask mask = parts[k].mMask;
+                for (; k < parts.size() && parts[k].mMask == mask; ++k) {
+                    rects.push_back(parts[k].mRect);
+                    reads.push_back(parts[k].mReads);
+                }
                 gl::setColorMask(mask);
-                gl::drawUnitQuadParts(rects);
+                gl::drawUnitQuadParts(rects, reads);
             }
         }
         std::swap(image, scratch);

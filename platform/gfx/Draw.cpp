@@ -143,4 +143,20 @@ void drawUnitQuadParts(const std::vector<Rectf>& parts) {
     backend().draw(p);
 }
 
+void drawUnitQuadParts(const std::vector<Rectf>& parts, const std::vector<Rectf>& texParts) {
+    if (parts.empty())
+        return;
+    if (texParts.size() != parts.size())
+        throw Exception("drawUnitQuadParts: " + std::to_string(parts.size()) + " parts but " +
+                        std::to_string(texParts.size()) + " texture parts");
+    Primitive p = make(PrimitiveKind::UnitQuad);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        p.points.push_back(parts[k].getUpperLeft());
+        p.points.push_back(parts[k].getLowerRight());
+        p.texPoints.push_back(texParts[k].getUpperLeft());
+        p.texPoints.push_back(texParts[k].getLowerRight());
+    }
+    backend().draw(p);
+}
+
 } // namespace velmor::gl

@@ -267,15 +267,19 @@ void GlBackend::drawMesh(const TriMesh& mesh) {
     applyProgram();
 }
 
-void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners) {
+void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners,
+                                  const std::vector<glm::vec2>& texCorners) {
     const glm::vec4 c = state().color.toVec();
+    const std::vector<glm::vec2>& tex = texCorners.size() == corners.size() ? texCorners : corners;
     std::vector<Vertex> vertices;
     vertices.reserve(corners.size() / 2 * 6);
     for (size_t i = 0; i + 1 < corners.size(); i += 2) {
         const glm::vec2 a = corners[i], b = corners[i + 1];
         const glm::vec2 q[4] = {a, {b.x, a.y}, {a.x, b.y}, b};
+        const glm::vec2 ta = tex[i], tb = tex[i + 1];
+        const glm::vec2 t[4] = {ta, {tb.x, ta.y}, {ta.x, tb.y}, tb};
         for (int k : {0, 1, 2, 2, 1, 3})
-            vertices.push_back({q[k], q[k], c});
+            vertices.push_back({q[k], t[k], c});
     }
     glBindVertexArray(mVao);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
@@ -285,12 +289,12 @@ void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::v
     applyProgram();
 }
 
-void GlBackend::drawUnitQuad(const std::vector<glm::vec2>& parts) {
+void GlBackend::drawUnitQuad(const std::vector<glm::vec2>& parts, const std::vector<glm::vec2>& texParts) {
     const auto& prog = state().program;
     if (!prog || !prog->getHandle())
         return;
     if (!parts.empty()) {
-        drawUnitQuadParts(*prog, parts);
+        drawUnitQuadParts(*prog, parts, texParts);
         return;
     }
     glBindVertexArray(mQuadVao);
@@ -311,7 +315,7 @@ void GlBackend::draw(const Primitive& p) {
             drawMesh(*p.mesh);
         break;
     case PrimitiveKind::UnitQuad:
-        drawUnitQuad(p.points);
+        drawUnitQuad(p.points, p.texPoints);
         break;
     case PrimitiveKind::Texture:
         drawGeometry(tessellate(p, state().color.toVec()), true, p.texture, getModelViewProjection());

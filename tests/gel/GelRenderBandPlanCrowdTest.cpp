@@ -137,34 +137,12 @@ int edgesOf(const BandRegion& r) {
 
 // Every atlas cell is placed as low as it fits when it is placed: no lower row on the floor or
 // on an earlier cell's top, in any column its first band may take (nor as low in an earlier
-// one), is inside the atlas and clear of the earlier cells. Cells of bands lit on the gel's
-// bottom or top row stand on those rows instead.
+// one), is inside the atlas and clear of the earlier cells.
 void expectCellsAsLowAsTheyFit(const Crowd& c, const AtlasPlan& atlas, int columns, int maxRows) {
     const int pixels = c.setup.mPixelSize.x;
-    std::vector<size_t> low;
-    for (size_t k = 0; k < atlas.mAtlasCells.size(); ++k)
-        if (!(edgesOf(*c.plans[atlas.mCellBands[k].front()].mRegion) & kAbove))
-            low.push_back(k);
     for (size_t k = 0; k < atlas.mAtlasCells.size(); ++k) {
         const size_t first = atlas.mCellBands[k].front();
         const int edges = edgesOf(*c.plans[first].mRegion);
-        if (edges & kAbove) {
-            // Cells on the top row lie above every other cell in any column they could take.
-            const glm::ivec2 shift = *atlas.mAtlasShift[first];
-            const PixelBox foot{atlas.mAtlasCells[k].mMin - shift, atlas.mAtlasCells[k].mMax - shift};
-            for (int col = 0; col < columns; ++col) {
-                if (((edges & kLeft) && col != 0) || ((edges & kRight) && col != columns - 1))
-                    continue;
-                for (size_t t : low) {
-                    const PixelBox& o = atlas.mAtlasCells[t];
-                    if (o.mMin.x < foot.mMax.x + col * pixels && foot.mMin.x + col * pixels < o.mMax.x) {
-                        EXPECT_GE(shift.y + foot.mMin.y, o.mMax.y) << "top cell " << k << " under cell " << t;
-                    }
-                }
-            }
-        }
-        if (edges & (kBelow | kAbove))
-            continue;
         const glm::ivec2 shift = *atlas.mAtlasShift[first];
         const PixelBox foot{atlas.mAtlasCells[k].mMin - shift, atlas.mAtlasCells[k].mMax - shift};
         std::vector<int> rows{-foot.mMin.y};
@@ -190,24 +168,20 @@ void expectCellsAsLowAsTheyFit(const Crowd& c, const AtlasPlan& atlas, int colum
 }
 
 // What an atlas band takes: its region grown by the filter's texel and as far as its passes
-// read, cut only at the edges it is lit on.
+// read, cut only at the left or right edge it is lit on.
 PixelBox footprintOf(const Crowd& c, size_t i) {
     const BandRegion& r = *c.plans[i].mRegion;
     PixelBox f = grownBy(r.mRegion, r.mGuardMargin);
     f = {glm::min(f.mMin, r.mRegion.mMin - 1), glm::max(f.mMax, r.mRegion.mMax + 1)};
     if (r.mClippedLeft)
         f.mMin.x = std::max(f.mMin.x, 0);
-    if (r.mClippedBelow)
-        f.mMin.y = std::max(f.mMin.y, 0);
     if (r.mClippedRight)
         f.mMax.x = std::min(f.mMax.x, c.setup.mPixelSize.x);
-    if (r.mClippedAbove)
-        f.mMax.y = std::min(f.mMax.y, c.setup.mPixelSize.y);
     return f;
 }
 
 // A group's cell: its members' footprints meet at their lower left corners (or at the edges
-// the first is lit on).
+// the first is lit on; lit on the bottom or top row, rows stay where they are on the gel).
 PixelBox cellFootprintOf(const Crowd& c, const std::vector<size_t>& group) {
     const PixelBox f0 = footprintOf(c, group.front());
     const int lead = edgesOf(*c.plans[group.front()].mRegion);
@@ -216,7 +190,7 @@ PixelBox cellFootprintOf(const Crowd& c, const std::vector<size_t>& group) {
         const PixelBox fi = footprintOf(c, i);
         const glm::ivec2 offset((lead & kRight) && !(lead & kLeft) ? f0.mMax.x - fi.mMax.x
                                                                    : f0.mMin.x - fi.mMin.x,
-                                (lead & kAbove) ? f0.mMax.y - fi.mMax.y : f0.mMin.y - fi.mMin.y);
+                                (lead & (kAbove | kBelow)) ? 0 : f0.mMin.y - fi.mMin.y);
         cell = {glm::min(cell.mMin, fi.mMin + offset), glm::max(cell.mMax, fi.mMax + offset)};
     }
     return cell;
@@ -233,7 +207,7 @@ void expectNoRoomForLayeredGroups(const Crowd& c, const AtlasPlan& atlas,
     size_t checked = 0;
     for (const std::vector<size_t>& group : groups) {
         const int edges = edgesOf(*c.plans[group.front()].mRegion);
-        if (!layered[group.front()] || (edges & (kBelow | kAbove)))
+        if (!layered[group.front()] || ((edges & kBelow) && (edges & kAbove)))
             continue;
         ++checked;
         const PixelBox foot = cellFootprintOf(c, group);
@@ -321,11 +295,10 @@ void expectEveryBandPlacedOnce(const Crowd& c, const AtlasPlan& atlas, int colum
         EXPECT_TRUE(holds(whole, cell)) << i;
         PixelBox reads = grownBy(r.mRegion, r.mGuardMargin);
         const int edges = edgesOf(r);
-        // Past an edge the band is lit on, the atlas's own edge repeats.
+        // Past a left or right edge the band is lit on, the atlas's own edge repeats; past the
+        // bottom or top row, the cell's margin rows.
         reads.mMin.x = (edges & kLeft) ? std::max(reads.mMin.x, 0) : reads.mMin.x;
-        reads.mMin.y = (edges & kBelow) ? std::max(reads.mMin.y, 0) : reads.mMin.y;
         reads.mMax.x = (edges & kRight) ? std::min(reads.mMax.x, c.setup.mPixelSize.x) : reads.mMax.x;
-        reads.mMax.y = (edges & kAbove) ? std::min(reads.mMax.y, c.setup.mPixelSize.y) : reads.mMax.y;
         const PixelBox moved{reads.mMin + *atlas.mAtlasShift[i], reads.mMax + *atlas.mAtlasShift[i]};
         EXPECT_TRUE(holds(cell, moved)) << "band " << i << " reads outside its cell";
     }

@@ -264,7 +264,7 @@ TEST(BandAtlas, PreLayersKeepBandsApartUntilTheirFirstBlurPass) {
     ASSERT_EQ(p.atlas.mPreLayerClears.size(), p.atlas.mPreLayers.size());
 }
 
-TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
+TEST(BandAtlas, BandsLitOnASideSitOnThatSideOfTheAtlasAndOnARowRepeatedPastIt) {
     const PassSetup setup = setupAt(1);
     std::vector<Band> bands = laneOfBands(4);
     bands.push_back(bandAt(-5, 60, 3));  // 4: left edge
@@ -285,9 +285,8 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
         EXPECT_EQ(p.atlas.mAtlasShift[i]->x, 0) << i;
     for (size_t i : {5, 10})
         EXPECT_EQ(p.atlas.mAtlasShift[i]->x, (columns - 1) * 200) << i;
-    EXPECT_EQ(p.atlas.mAtlasShift[6]->y, 0);
-    // A cell stands against its first band's edges: the others are lit on no other edge, and
-    // what they read lies inside the cell.
+    // A cell stands against its first band's left or right edge: the others are lit on no
+    // other edge, and what they read lies inside the cell (past the bottom and top rows too).
     for (size_t k = 0; k < p.atlas.mCellBands.size(); ++k) {
         const std::vector<size_t>& cell = p.atlas.mCellBands[k];
         auto edges = [&](size_t i) {
@@ -302,8 +301,8 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
                 moved(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin}, *p.atlas.mAtlasShift[i]);
             const PixelBox& c = p.atlas.mAtlasCells[k];
             const std::array<bool, 4> e = edges(i);
-            EXPECT_TRUE((e[0] || reads.mMin.x >= c.mMin.x) && (e[1] || reads.mMin.y >= c.mMin.y) &&
-                        (e[2] || reads.mMax.x <= c.mMax.x) && (e[3] || reads.mMax.y <= c.mMax.y))
+            EXPECT_TRUE((e[0] || reads.mMin.x >= c.mMin.x) && reads.mMin.y >= c.mMin.y &&
+                        (e[2] || reads.mMax.x <= c.mMax.x) && reads.mMax.y <= c.mMax.y)
                 << i;
         }
     }
@@ -316,34 +315,48 @@ TEST(BandAtlas, BandsLitOnAnEdgeSitOnTheSameEdgeOfTheAtlas) {
     };
     EXPECT_EQ(cellOf(4), cellOf(9));
     EXPECT_EQ(cellOf(5), cellOf(10));
-    for (size_t i : {7, 8}) {
-        const BandRegion& r = *p.plans[i].mRegion;
-        EXPECT_EQ(r.mRegion.mMax.y + p.atlas.mAtlasShift[i]->y, p.atlas.mAtlasSize.y) << i;
+    // The rows of a cell past the gel's bottom or top row that its bands are lit on: as many
+    // as they read there, the row itself where the gel's is.
+    ASSERT_EQ(p.atlas.mCellMargins.size(), p.atlas.mAtlasCells.size());
+    for (size_t k = 0; k < p.atlas.mCellBands.size(); ++k) {
+        const size_t lead = p.atlas.mCellBands[k].front();
+        const BandRegion& r = *p.plans[lead].mRegion;
+        const glm::ivec2 m = p.atlas.mCellMargins[k];
+        const PixelBox& c = p.atlas.mAtlasCells[k];
+        const int shift = p.atlas.mAtlasShift[lead]->y;
+        EXPECT_EQ(m.x, r.mClippedBelow ? r.mGuardMargin.y : 0) << lead;
+        EXPECT_EQ(m.y, r.mClippedAbove ? r.mGuardMargin.y : 0) << lead;
+        if (r.mClippedBelow) {
+            EXPECT_EQ(c.mMin.y + m.x, shift) << lead;
+        }
+        if (r.mClippedAbove) {
+            EXPECT_EQ(c.mMax.y - m.y, shift + setup.mPixelSize.y) << lead;
+        }
+        if (m != glm::ivec2(0)) { // one row for all
+            for (size_t i : p.atlas.mCellBands[k])
+                EXPECT_EQ(p.atlas.mAtlasShift[i]->y, shift) << i;
+        }
     }
-    // Raised to the top of a taller target, they stay on its top row and their cells move along.
-    AtlasPlan raised = p.atlas;
-    raised.raiseTop(40);
-    EXPECT_EQ(raised.mAtlasSize.y, p.atlas.mAtlasSize.y + 40);
-    EXPECT_EQ(raised.mAtlasShift[7]->y, p.atlas.mAtlasShift[7]->y + 40);
-    EXPECT_EQ(raised.mAtlasShift[6], p.atlas.mAtlasShift[6]);
-    for (size_t k = 0; k < raised.mAtlasCells.size(); ++k) {
-        const bool top = raised.mCellBands[k].front() == 7 || raised.mCellBands[k].front() == 8;
-        EXPECT_EQ(raised.mAtlasCells[k], moved(p.atlas.mAtlasCells[k], {0, top ? 40 : 0}));
-    }
+    for (size_t i : {6, 7, 8})
+        EXPECT_NE(p.atlas.mCellMargins[cellOf(i)], glm::ivec2(0)) << i;
 }
 
 TEST(BandAtlas, BandsTheAtlasCannotTakeGoThroughTheLayers) {
     const PassSetup setup = setupAt(1);
-    // Two overlapping bands on the gel's bottom row: one floor per column, unless they share a
-    // cell.
+    // Two overlapping bands on the gel's bottom row: cells of their own, one on the other in
+    // one column (each with its margin rows), unless they share a cell and its bottom row.
     std::vector<Band> bottom{bandAt(60, 157, 3), bandAt(65, 157, 3)};
-    EXPECT_EQ(atlasOf(bottom, setup, 1, 4096, 1).atlas.mLayered, std::vector<size_t>{1});
-    EXPECT_TRUE(atlasOf(bottom, setup, 2, 4096, 1).atlas.mLayered.empty());
+    const Planned stacked = atlasOf(bottom, setup, 1, 4096, 1);
+    EXPECT_TRUE(stacked.atlas.mLayered.empty());
+    ASSERT_EQ(stacked.atlas.mAtlasCells.size(), 2u);
+    EXPECT_FALSE(boxesMeet(stacked.atlas.mAtlasCells[0], stacked.atlas.mAtlasCells[1]));
+    EXPECT_GT(stacked.atlas.mCellMargins[0].x, 0);
+    EXPECT_GT(stacked.atlas.mCellMargins[1].x, 0);
+    EXPECT_EQ(atlasOf(bottom, setup, 1, stacked.atlas.mAtlasSize.y - 1, 1).atlas.mLayered, std::vector<size_t>{1});
     const Planned shared = atlasOf(bottom, setup, 1);
     EXPECT_TRUE(shared.atlas.mLayered.empty());
     EXPECT_EQ(shared.atlas.mCellBands, (std::vector<std::vector<size_t>>{{0, 1}}));
-    EXPECT_EQ(shared.atlas.mAtlasShift[0]->y, 0);
-    EXPECT_EQ(shared.atlas.mAtlasShift[1]->y, 0);
+    EXPECT_EQ(shared.atlas.mAtlasShift[0]->y, shared.atlas.mAtlasShift[1]->y);
     // A band lit on both the left and right edges has no column when there are two.
     Band wide = bandAt(0, 60, 3);
     wide.mRect = Rectf(-5, 60, 205, 66);

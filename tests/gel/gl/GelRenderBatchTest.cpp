@@ -250,3 +250,25 @@ TEST_F(GelRenderBatch, AtlasRoundsTakeWhatOneAtlasCannotHold) {
         EXPECT_GE(s.mAtlasBands, s.mBands * 9 / 10) << c.name;
     }
 }
+
+TEST_F(GelRenderBatch, BandsLitOnTheBottomOrTopRowMatchThePerBandSchedule) {
+    // Bright, blurred bands on the gel's bottom and top rows, some in its corners, several in
+    // one lane: past those rows each pass reads the row again, as the band targets' edge
+    // repeats it. They go through the atlas anywhere, in one round.
+    std::vector<Band> bands;
+    for (int i = 0; i < 6; ++i) {
+        const float x = 12.f * float(i) - 4;
+        bands.push_back(colouredBand(Rectf(x, 95, x + 20, 100), Color(1, 0.7f, 0.2f + 0.1f * float(i)), 1,
+                                     2 + i % 3, float(i % 2) * 2, i));
+        bands.push_back(colouredBand(Rectf(x + 40, 0, x + 60, 4), Color(0.3f, 1, 0.5f), 1, 3 + i % 2, 0, 10 + i));
+    }
+    for (float scale : {1.f, 2.f}) {
+        std::unique_ptr<GelRender> r = makeRenderer({120, 100}, scale);
+        r->setInput(bands, {});
+        EXPECT_LE(batchedAgainstPerBand(*r), 1) << "scale " << scale;
+        EXPECT_GT(litPixels(mPerBand), 1000);
+        const GelRender::Schedule& s = r->getSchedule();
+        EXPECT_EQ(s.mAtlasBands, int(bands.size())) << "scale " << scale;
+        EXPECT_EQ(s.mAtlasRounds, 1) << "scale " << scale;
+    }
+}
