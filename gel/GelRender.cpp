@@ -126,6 +126,8 @@ void GelRender::render() {
     if (mPipeline == Pipeline::PerBand)
         clearComposite();
     mWarpMaps.clear(); // made anew for this render's size and bands
+    if (mWarpTextures.size() > kMaxWarpTextures)
+        mWarpTextures.clear();
     const PassSetup setup = passSetup();
     std::vector<BandPlan> plans;
     plans.reserve(mBands.size());
@@ -273,54 +275,31 @@ uint32_t bitsOf(float f) {
 std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan) const {
     // The maps depend on these values alone: a map made for one band serves every band that
     // has them (all bands of a lane bend alike), each made and uploaded once.
-    auto shared = [&](std::vector<uint32_t> key, const auto& make) {
-        std::shared_ptr<WarpMap>& map = mWarpMaps[std::move(key)];
+    auto shared = [&](std::vector<uint32_t> key, const auto& make, glm::vec2 scale) {
+        std::shared_ptr<WarpMap>& map = mWarpMaps[key];
         if (!map)
             map = make();
-        return map;
+        gl::Texture2dRef& texture = mWarpTextures[std::move(key)];
+        if (!texture)
+            texture = gl::Texture2d::create(*map);
+        return BandWarp{map, texture, scale};
     };
     std::vector<BandWarp> warps;
     const Rectf& r = band.mRect;
     const float a = r.x1 / float(mSize.x);
     const float b = r.x2 / float(mSize.x);
     if (plan.mSmile)
-        warps.push_back(
-            {shared({0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
-                    [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); }),
-             glm::vec2(band.mSmileHeight)});
+        warps.push_back(shared({0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
+                               [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); },
+                               glm::vec2(band.mSmileHeight)));
     if (!plan.mDents.empty()) {
         std::vector<uint32_t> key{1, uint32_t(mPixelSize.x)};
         for (const WellDent& d : plan.mDents)
             key.insert(key.end(), {bitsOf(d.mCenter), bitsOf(d.mHalfWidth), bitsOf(d.mDepth)});
-        warps.push_back({shared(std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); }),
-                         glm::vec2(r.y2 - r.y1)});
+        warps.push_back(shared(std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); },
+                               glm::vec2(r.y2 - r.y1)));
     }
     return warps;
-}
-
-const gl::Texture2dRef& GelRender::warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const {
-    if (mWarpRowPool.size() <= slot) {
-        mWarpRowPool.resize(slot + 1);
-        mWarpRowPoolMaps.resize(slot + 1);
-    }
-    // Refilling a texture that a queued draw still reads makes the driver finish that draw
-    // first: a slot that holds this very map already is left alone.
-    const std::shared_ptr<const WarpMap>& held = mWarpRowPoolMaps[slot];
-    gl::Texture2dRef& texture = mWarpRowPool[slot];
-    auto same = [&] {
-        return held == map ||
-               (held->getSize() == map->getSize() && held->getChannels() == map->getChannels() &&
-                std::equal(held->getData(), held->getData() + held->getRowBytes() * size_t(held->getHeight()),
-                           map->getData()));
-    };
-    if (texture && held && same())
-        return texture;
-    if (texture && texture->getSize() == map->getSize())
-        texture->update(*map);
-    else
-        texture = gl::Texture2d::create(*map);
-    mWarpRowPoolMaps[slot] = map; // once it holds it
-    return texture;
 }
 
 } // namespace velmor

@@ -112,9 +112,10 @@ private:
     // Tests reach the programs and tuning through this (tests/gel/gl/GelRenderGlTest.h).
     friend struct test::GelRenderAccess;
 
-    // One warp pass of a band: the one-row map and its scale in points.
+    // One warp pass of a band: the one-row map, its texture and its scale in points.
     struct BandWarp {
         std::shared_ptr<WarpMap> mMap;
+        gl::Texture2dRef mTexture;
         glm::vec2 mScale;
     };
 
@@ -227,9 +228,6 @@ private:
     // The quad uniforms of a pass over offset .. offset + size (target pixels or points, as
     // the matrices take them), reading unit 0 over the whole source.
     static void prepareQuad(const gl::GlslProg& program, glm::vec2 offset, glm::vec2 size);
-    // The pool's slot-th one-row texture holding map: a pass's maps must all stay alive until
-    // it has run, so each band of a layer gets its own.
-    const gl::Texture2dRef& warpRowTexture(size_t slot, const std::shared_ptr<const WarpMap>& map) const;
     Rectf targetRect() const;
     // A pixel box as the part of the unit square a whole-target pass covers there.
     Rectf unitSquarePart(const PixelBox& box) const;
@@ -239,11 +237,14 @@ private:
     int mRenderCount = 0;
     bool mCompositeCleared = false;
     Schedule mSchedule;
-    mutable std::vector<gl::Texture2dRef> mWarpRowPool;
-    // What each texture of the pool holds: a map it holds already is not uploaded again.
-    mutable std::vector<std::shared_ptr<const WarpMap>> mWarpRowPoolMaps;
     // This render's one-row maps by what they are made from: a lane's bands bend alike.
     mutable std::map<std::vector<uint32_t>, std::shared_ptr<WarpMap>> mWarpMaps;
+    // Their textures, kept from render to render. A map is a function of what it is made from,
+    // so a texture never needs filling again: refilling one that a queued pass still reads
+    // would make the driver finish that pass first.
+    mutable std::map<std::vector<uint32_t>, gl::Texture2dRef> mWarpTextures;
+    // More than this many kept textures (maps of gels since edited) are let go at a render.
+    static constexpr size_t kMaxWarpTextures = 1024;
 };
 
 } // namespace velmor

@@ -538,18 +538,6 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
     for (size_t step = 0; step < steps; ++step) {
         if (step == 0 && scratchClears)
             clearBoxes({scratch}, *scratchClears);
-        // Every map is uploaded before the pass draws: updating a texture that a queued draw
-        // reads would make the driver finish that draw first.
-        // Bands sharing a map share its texture.
-        std::vector<gl::Texture2dRef> maps(layer.size());
-        std::map<const WarpMap*, gl::Texture2dRef> uploaded;
-        for (size_t k = 0; k < layer.size(); ++k)
-            if (step < warps[k].size()) {
-                gl::Texture2dRef& texture = uploaded[warps[k][step].mMap.get()];
-                if (!texture)
-                    texture = warpRowTexture(uploaded.size() - 1, warps[k][step].mMap);
-                maps[k] = texture;
-            }
         {
             gl::ScopedFramebuffer target(scratch);
             gl::ScopedGlslProg program(mWarpProg);
@@ -562,7 +550,7 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
             gl::ScopedScissor regions(gl::state().scissor);
             gl::ScopedColorMask restoreMask(gl::state().colorMask);
             for (size_t k = 0; k < layer.size(); ++k) {
-                if (!maps[k])
+                if (step >= warps[k].size())
                     continue;
                 if (channels)
                     gl::setColorMask(channelMask(1u << (*channels)[layer[k]], 0));
@@ -571,7 +559,7 @@ void GelRender::layerWarps(const std::vector<size_t>& layer, const std::vector<B
                 gl::setScissor(scissorOf(plans[layer[k]].mRegion->mPassBoxes[step]));
                 mWarpProg->uniform("uWarpScale",
                                    glm::vec2(scale.x / float(mSize.x), scale.y / float(mSize.y)));
-                gl::bindTexture(maps[k], 1);
+                gl::bindTexture(warps[k][step].mTexture, 1);
                 gl::drawUnitQuad();
             }
         }

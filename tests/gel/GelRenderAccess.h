@@ -33,7 +33,7 @@ struct GelRenderAccess {
     static const gl::FboRef& atlasScratch(const GelRender& r) { return r.mAtlasScratchFbo; }
     // The one-row warp maps the last render made, and the textures its warp passes hold them in.
     static size_t warpMapsMade(const GelRender& r) { return r.mWarpMaps.size(); }
-    static size_t warpRowTextures(const GelRender& r) { return r.mWarpRowPool.size(); }
+    static size_t warpRowTextures(const GelRender& r) { return r.mWarpTextures.size(); }
 };
 
 } // namespace velmor::test

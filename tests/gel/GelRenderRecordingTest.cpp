@@ -329,13 +329,13 @@ TEST_F(GelRenderRecording, BandsThatBendAlikeShareOneWarpMap) {
         const char* name;
         void (*vary)(std::vector<Band>&);
         size_t maps;
-        size_t perPass; // the most maps one warp pass reads
+        size_t newMaps; // maps no earlier case made
     };
     const Case cases[] = {
         {"alike", [](std::vector<Band>&) {}, 1, 1},
-        {"heights differ", [](std::vector<Band>& b) { b[1].mSmileHeight = 3, b[2].mSmileHeight = 0.5f; }, 1, 1},
-        {"an exponent differs", [](std::vector<Band>& b) { b[2].mSmileExp = 3; }, 2, 2},
-        {"columns differ", [](std::vector<Band>& b) { b[3].mRect.x2 += 4; }, 2, 2},
+        {"heights differ", [](std::vector<Band>& b) { b[1].mSmileHeight = 3, b[2].mSmileHeight = 0.5f; }, 1, 0},
+        {"an exponent differs", [](std::vector<Band>& b) { b[2].mSmileExp = 3; }, 2, 1},
+        {"columns differ", [](std::vector<Band>& b) { b[3].mRect.x2 += 4; }, 2, 1},
         {"same dents",
          [](std::vector<Band>& b) {
              for (Band& band : b)
@@ -348,9 +348,9 @@ TEST_F(GelRenderRecording, BandsThatBendAlikeShareOneWarpMap) {
                  band.mWellDamage = 0.7f, band.mWellDamageRandSeed = 11;
              b[0].mWellDamageRandSeed = 12;
          },
-         3, 2},
+         3, 1},
     };
-    size_t mostMaps = 0;
+    size_t kept = 0;
     for (const Case& c : cases) {
         std::vector<Band> bands;
         for (int i = 0; i < 4; ++i) {
@@ -369,9 +369,9 @@ TEST_F(GelRenderRecording, BandsThatBendAlikeShareOneWarpMap) {
         const std::vector<int> programs = quadPrograms();
         EXPECT_EQ(std::count(programs.begin(), programs.end(), 0), bands[0].mWellDamage > 0 ? 8 : 4)
             << c.name;
-        // A texture per map a pass needs, not per band (the pool keeps the most any pass took).
-        mostMaps = std::max(mostMaps, c.perPass);
-        EXPECT_EQ(GelRenderAccess::warpRowTextures(mRender), mostMaps) << c.name;
+        // A texture per map, not per band, kept from render to render.
+        kept += c.newMaps;
+        EXPECT_EQ(GelRenderAccess::warpRowTextures(mRender), kept) << c.name;
     }
 }
 
