@@ -58,6 +58,65 @@ PixelBox clampedBox(double x0, double y0, double x1, double y1, glm::ivec2 pixel
                     {clampToTarget(x1, pixelSize.x), clampToTarget(y1, pixelSize.y)}};
 }
 
+// How far past what it drew a band's image can be lit along one axis, after each blur pass
+// along it. Upper bounds on the stored 8-bit values, pixel by pixel outward from the drawn
+// edge (all the brightest grey within it), are carried through every pass: the kernel's
+// weights, plus what the filter's 8-bit weights on a paired read can add, then rounding to
+// the nearest step. A pixel whose bound rounds to 0 stays black. Passes across the axis only
+// mix values of one column, so they never raise these bounds.
+class LitReach {
+public:
+    LitReach(double steps, int most) : mSteps(steps), mBound(size_t(std::max(most, 0)) + 1, 0.0) {}
+
+    // After one more pass of taps along the axis: how far past the edge a pixel can be lit.
+    int pass(int taps) {
+        const int n = std::max(taps - 1, 0);
+        const int r = n / 2;
+        std::vector<double> w(size_t(n) + 1, 0);
+        w[0] = 1;
+        for (int k = 0; k < n; ++k) // row n of Pascal's triangle: C(n, j)
+            for (int j = k + 1; j > 0; --j)
+                w[size_t(j)] += w[size_t(j) - 1];
+        for (double& x : w)
+            x = std::ldexp(x, -n);
+        const size_t size = mBound.size();
+        auto at = [&](long i) { return i <= 0 ? mSteps : size_t(i) < size ? mBound[size_t(i)] : 0.0; };
+        std::vector<double> next(size, 0.0);
+        for (size_t i = 1; i < size; ++i) {
+            double t = 0;
+            double slack = 0;
+            for (int j = -r; j <= r; ++j) {
+                const double v = at(long(i) + j);
+                t += w[size_t(j + r)] * v;
+                // A paired read's weights are stored in 8 bits: a neighbour may add a little more.
+                slack += w[size_t(j + r)] * (std::abs(v - at(long(i) + j - 1)) + std::abs(v - at(long(i) + j + 1)));
+            }
+            next[i] = std::min(mSteps, std::floor(t + slack / 64 + 0.5 + 1e-9));
+        }
+        mBound = std::move(next);
+        for (size_t i = size; i-- > 1;)
+            if (mBound[i] >= 1)
+                return mLit = std::max(mLit, int(i));
+        return mLit;
+    }
+
+private:
+    double mSteps;
+    std::vector<double> mBound; // index: pixels past the edge (0 unused)
+    int mLit = 0;
+};
+
+// The brightest grey a band draws, in 8-bit steps, rounded up (every pass mixes what it reads,
+// so no later image is brighter).
+double brightestSteps(const Band& band) {
+    double brightest = std::max(0.0, double(band.mBrightness));
+    if (band.mSmearAbove > 0)
+        brightest = std::max({brightest, double(band.mSmearAboveBrightness[0]), double(band.mSmearAboveBrightness[1])});
+    if (band.mSmearBelow > 0)
+        brightest = std::max({brightest, double(band.mSmearBelowBrightness[0]), double(band.mSmearBelowBrightness[1])});
+    return std::ceil(255 * std::min(brightest, 1.0));
+}
+
 bool allFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
@@ -82,25 +141,46 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
                                     double(pixelSize.y) / double(gelSize.y));
     // Each pass can carry the image as far as it reads: the region grows by every pass's
     // reach, the guard by the farthest single one.
+    // A blur pass reads as far as its kernel reaches but lights less far: a faint band's
+    // light past its edge rounds to black sooner.
     glm::dvec2 grow(kSlack);
     glm::dvec2 guard(0);
     std::vector<glm::dvec2> grownAfter;
-    auto addPass = [&](glm::dvec2 reach) {
-        grow += reach;
+    auto addPass = [&](glm::dvec2 reach, glm::dvec2 lights) {
+        grow += lights;
         guard = glm::max(guard, reach);
         grownAfter.push_back(grow);
     };
-    if (band.mSmileHeight != 0)
-        addPass(warpReach({kZeroDisplacement, 1}, band.mSmileHeight, pixelsPerPoint));
+    if (band.mSmileHeight != 0) {
+        const glm::dvec2 reach = warpReach({kZeroDisplacement, 1}, band.mSmileHeight, pixelsPerPoint);
+        addPass(reach, reach);
+    }
     if (!dents.empty()) {
         double depth = 0;
         for (const WellDent& d : dents)
             depth += std::abs(double(d.mDepth));
-        addPass(warpReach({kZeroDisplacement, std::min(1.0, depth + kStoreError)}, double(r.y2) - r.y1,
-                          pixelsPerPoint));
+        const glm::dvec2 reach =
+            warpReach({kZeroDisplacement, std::min(1.0, depth + kStoreError)}, double(r.y2) - r.y1, pixelsPerPoint);
+        addPass(reach, reach);
     }
+    // Each axis's bounds cover every pixel its passes can reach.
+    const double steps = brightestSteps(band);
+    int most[2] = {0, 0};
     for (const BlurPass& pass : blur.mPasses)
-        addPass(glm::dvec2(pass.mDirection) * double((pass.mTaps - 1) / 2));
+        for (int a = 0; a < 2; ++a)
+            most[a] += int(pass.mDirection[a] != 0) * ((pass.mTaps - 1) / 2);
+    LitReach lit[2] = {LitReach(steps, most[0]), LitReach(steps, most[1])};
+    int litNow[2] = {0, 0};
+    for (const BlurPass& pass : blur.mPasses) {
+        glm::dvec2 lights(0);
+        for (int a = 0; a < 2; ++a)
+            if (pass.mDirection[a] != 0) {
+                const int reach = lit[a].pass(pass.mTaps);
+                lights[a] = double(reach - litNow[a]);
+                litNow[a] = reach;
+            }
+        addPass(glm::dvec2(pass.mDirection) * double((pass.mTaps - 1) / 2), lights);
+    }
     guard += kSlack;
 
     // Window rows count from the bottom: gel y = 0 is the target's top row.

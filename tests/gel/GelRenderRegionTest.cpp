@@ -1,5 +1,6 @@
-// The pixels a band's passes run over: what it draws, grown by how far each pass reads,
-// clamped to the target; rows count from the bottom as the scissor takes them.
+// The pixels a band's passes run over: what it draws, grown by how far each pass can light,
+// clamped to the target, and the guard by how far one reads; rows count from the bottom as the
+// scissor takes them.
 #include "gel/GelRenderRegion.h"
 
 #include <cmath>
@@ -41,10 +42,12 @@ TEST(GelRenderRegion, DrawnShapesGrownByEveryPassAndClamped) {
         // One pixel of slack for rounding; the guard adds one more.
         {"plain", plainBand(), {}, {}, 0, 1, {{19, 33}, {51, 41}}, {{18, 32}, {52, 42}}},
         {"scale 2", plainBand(), {}, {}, 0, 2, {{39, 67}, {101, 81}}, {{38, 66}, {102, 82}}},
-        // One 13-tap pair reads 6 pixels each way.
-        {"blur 3", plainBand(), {}, {}, 3, 1, {{13, 27}, {57, 47}}, {{6, 20}, {64, 54}}},
-        // Two 13-tap pairs and a 9-tap pair at scale 2 (radius 8 pixels): 6 + 6 + 4.
-        {"blur 4 at scale 2", plainBand(), {}, {}, 4, 2, {{23, 51}, {117, 97}}, {{16, 44}, {124, 104}}},
+        // One 13-tap pair reads 6 pixels each way but lights 5 at full brightness: the
+        // outermost tap's 1/4096 rounds to black. The guard holds what it reads.
+        {"blur 3", plainBand(), {}, {}, 3, 1, {{14, 28}, {56, 46}}, {{7, 21}, {63, 53}}},
+        // Two 13-tap pairs and a 9-tap pair at scale 2 read 6 + 6 + 4 pixels each way; what
+        // the chain carries past 8 rounds to black.
+        {"blur 4 at scale 2", plainBand(), {}, {}, 4, 2, {{31, 59}, {109, 89}}, {{24, 52}, {116, 96}}},
         // A smile of 5 points moves rows by up to 5 pixels (plus the filter's neighbour) and
         // columns by the 1/255 that a stored 0 reads back as.
         {"smile",
@@ -94,8 +97,8 @@ TEST(GelRenderRegion, DrawnShapesGrownByEveryPassAndClamped) {
          {},
          3,
          1,
-         {{0, 70}, {17, 80}},
-         {{0, 63}, {24, 80}}},
+         {{0, 71}, {16, 80}},
+         {{0, 64}, {23, 80}}},
         {"inverted rect",
          with(plainBand(), [](Band& b) { b.mRect = Rectf(50, 46, 20, 40); }),
          {},
@@ -118,8 +121,8 @@ TEST(GelRenderRegion, DrawnShapesGrownByEveryPassAndClamped) {
 TEST(GelRenderRegion, AllFiveTapBlurReadsTwoPixelsPerUnit) {
     std::optional<BandRegion> r = bandRegion(plainBand(), {}, {}, planBlur(3, true, false, true), kGel, kGel);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->mRegion, (PixelBox{{13, 27}, {57, 47}}));
-    EXPECT_EQ(r->mGuard, (PixelBox{{10, 24}, {60, 50}}));
+    EXPECT_EQ(r->mRegion, (PixelBox{{14, 28}, {56, 46}}));
+    EXPECT_EQ(r->mGuard, (PixelBox{{11, 25}, {59, 49}}));
 }
 
 TEST(GelRenderRegion, PassBoxesGrowByEachPassUpToTheRegion) {
@@ -133,21 +136,28 @@ TEST(GelRenderRegion, PassBoxesGrowByEachPassUpToTheRegion) {
     EXPECT_EQ(r->mPassBoxes[1], (PixelBox{{15, 29}, {55, 45}}));
     EXPECT_EQ(r->mPassBoxes.back(), r->mRegion);
 
-    // Warps first, then every blur pass; each box holds the one before it.
+    // Warps first, then every blur pass; each box holds the one before it and lies within it
+    // grown by what the pass reads (a pass whose light past the box rounds to black keeps it).
     Band b = plainBand();
     b.mSmileHeight = 3;
     std::vector<WellDent> dents = wellDents(b.mRect, 100, 0.6f, 4);
     r = bandRegion(b, {}, dents, planBlur(7, true, true, true), kGel, kGel * 2);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->mPassBoxes.size(), 2u + planBlur(7, true, true, true).mPasses.size());
+    const std::vector<BlurPass> passes = planBlur(7, true, true, true).mPasses;
     for (size_t i = 1; i < r->mPassBoxes.size(); ++i) {
         const PixelBox& a = r->mPassBoxes[i - 1];
         const PixelBox& c = r->mPassBoxes[i];
         EXPECT_TRUE(c.mMin.x <= a.mMin.x && c.mMin.y <= a.mMin.y && c.mMax.x >= a.mMax.x &&
                     c.mMax.y >= a.mMax.y)
             << i;
-        EXPECT_NE(a, c) << i;
+        if (i >= 2) {
+            const glm::ivec2 reads = glm::ivec2(passes[i - 2].mDirection) * ((passes[i - 2].mTaps - 1) / 2);
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(c.mMin, a.mMin - reads))) << i;
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(c.mMax, a.mMax + reads))) << i;
+        }
     }
+    EXPECT_NE(r->mPassBoxes[1], r->mRegion);
     EXPECT_EQ(r->mPassBoxes.back(), r->mRegion);
 }
 
@@ -162,7 +172,7 @@ TEST(GelRenderRegion, BandOffTheTargetIsEmpty) {
     b.mRect = Rectf(101, 40, 150, 46);
     r = bandRegion(b, {}, {}, planBlur(3, true, true, true), kGel, kGel);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->mRegion, (PixelBox{{94, 27}, {100, 47}}));
+    EXPECT_EQ(r->mRegion, (PixelBox{{95, 28}, {100, 46}}));
 }
 
 TEST(GelRenderRegion, ValuesNotFiniteAskForTheWholeTarget) {
@@ -184,4 +194,34 @@ TEST(GelRenderRegion, ValuesNotFiniteAskForTheWholeTarget) {
     std::optional<BandRegion> r = bandRegion(b, {}, {}, {}, kGel, kGel);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->mRegion, (PixelBox{{0, 0}, {100, 80}}));
+}
+
+TEST(GelRenderRegion, FainterBandsLightLessFarAndReadAsFar) {
+    // The same long chain for the band at full brightness, at a seventh (a crowded lane's
+    // fragment), with its brightest grey in a smear, and black: the fainter, the sooner its
+    // light rounds to black, while every pass still reads its kernel's full reach.
+    const BlurSchedule blur = planBlur(8, true, true, true);
+    auto regionAt = [&](float brightness, float smear) {
+        Band b = plainBand();
+        b.mBrightness = brightness;
+        b.mSmearBelow = 4;
+        b.mSmearBelowBrightness = {smear, 0};
+        return *bandRegion(b, {}, {}, blur, kGel, kGel * 2);
+    };
+    const BandRegion bright = regionAt(1, 0);
+    const BandRegion faint = regionAt(0.14f, 0);
+    const BandRegion smeared = regionAt(0.14f, 1);
+    const BandRegion black = regionAt(0, 0);
+    auto holds = [](const PixelBox& a, const PixelBox& b) {
+        return glm::all(glm::lessThanEqual(a.mMin, b.mMin)) && glm::all(glm::greaterThanEqual(a.mMax, b.mMax));
+    };
+    EXPECT_TRUE(holds(bright.mRegion, faint.mRegion));
+    EXPECT_NE(bright.mRegion, faint.mRegion);
+    EXPECT_EQ(smeared.mRegion, bright.mRegion); // the smear's edge is as bright as the bright band
+    EXPECT_TRUE(holds(faint.mRegion, black.mRegion));
+    // Black lights nothing past what it draws, smear and all (one pixel of slack around it).
+    EXPECT_EQ(black.mRegion, (PixelBox{{39, 59}, {101, 81}}));
+    // The guard reaches as far as the passes read, however faint the band.
+    EXPECT_EQ(bright.mGuardMargin, black.mGuardMargin);
+    EXPECT_EQ(black.mGuardMargin, glm::ivec2(7, 7));
 }

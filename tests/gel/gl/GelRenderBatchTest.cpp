@@ -11,6 +11,7 @@
 #include "tests/model/FragmentTestUtil.h"
 
 #include <functional>
+#include "tests/gel/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
@@ -168,12 +169,12 @@ TEST_F(GelRenderBatch, AtlasAndLayersTogetherMatchThePerBandSchedule) {
     std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 1);
     std::shared_ptr<Gel> gel = kCases[1].make();
     r->setInput(gel->mBands, gel->getRenderGlobalWarp());
-    r->mMaxAtlasRows = 300;
+    r->mMaxAtlasRows = 100;
     EXPECT_LE(batchedAgainstPerBand(*r), 1);
     const GelRender::Schedule& s = r->getSchedule();
     EXPECT_GT(s.mAtlasBands, 0);
     EXPECT_LT(s.mAtlasBands, s.mBands);
-    EXPECT_LE(s.mAtlasSize.y, 300);
+    EXPECT_LE(s.mAtlasSize.y, 100);
 }
 
 TEST_F(GelRenderBatch, BandsSharingACellByChannelMatchThePerBandSchedule) {
@@ -234,7 +235,7 @@ TEST_F(GelRenderBatch, AtlasRoundsTakeWhatOneAtlasCannotHold) {
     };
     const Case cases[] = {
         {"20 ladders, 150 rows", {390, 520}, 1, gel->mBands, 150, 2},
-        {"20 ladders at scale 2, 300 rows", {390, 520}, 2, gel->mBands, 300, 2},
+        {"crowded lanes at scale 2, 300 rows", {390, 520}, 2, test::crowdedBands(4, 60), 300, 2},
         {"a column on the left edge, 100 rows", {120, 500}, 1, edge, 100, 4},
     };
     for (const Case& c : cases) {
@@ -246,8 +247,8 @@ TEST_F(GelRenderBatch, AtlasRoundsTakeWhatOneAtlasCannotHold) {
         const GelRender::Schedule& s = r->getSchedule();
         EXPECT_GE(s.mAtlasRounds, c.rounds) << c.name;
         EXPECT_LE(s.mAtlasSize.y, c.maxRows) << c.name;
-        // One round took fewer than 9 in 10 of these bands.
-        EXPECT_GE(s.mAtlasBands, s.mBands * 9 / 10) << c.name;
+        // The rounds took most of these bands; what a couple of layers hold went there.
+        EXPECT_GE(s.mAtlasBands, s.mBands * 3 / 4) << c.name;
     }
 }
 

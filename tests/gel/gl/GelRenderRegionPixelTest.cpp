@@ -6,6 +6,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
+#include "tests/gel/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
 
 using namespace velmor;
@@ -66,8 +67,10 @@ std::vector<Band> mixedBands() {
 class GelRenderRegions : public GlSuite {
 protected:
     // The largest channel difference between the image with limited passes and without.
-    int limitedAgainstWhole(glm::ivec2 size, float scale, const std::vector<Band>& bands, bool water) {
+    int limitedAgainstWhole(glm::ivec2 size, float scale, const std::vector<Band>& bands, bool water,
+                            GelRender::Pipeline pipeline = GelRender::Pipeline::Batched) {
         std::unique_ptr<GelRender> r = makeRenderer(size, scale);
+        r->mPipeline = pipeline;
         GelRenderAccess::bands(*r) = bands;
         GelRenderAccess::globalWarp(*r).mH2ODistort = water;
         r->mLimitBandRegions = false;
@@ -110,4 +113,34 @@ TEST_F(GelRenderRegions, LadderGelMatches) {
     ASSERT_GT(gel.mBands.size(), 40u);
     for (float scale : {1.f, 2.f})
         EXPECT_LE(limitedAgainstWhole({390, 520}, scale, gel.mBands, false), 1) << "scale " << scale;
+}
+
+
+TEST_F(GelRenderRegions, PassesLimitedToWhatCanBeLitChangeNoByte) {
+    // One band at a time, each pass only where the band can be lit: a blur pass lights fewer
+    // pixels past the band than it reads, the fainter the band the fewer, and everything
+    // beyond them rounds to black. Bright and faint bands, crowded lanes, long chains.
+    std::vector<Band> crowded = test::crowdedBands(2, 30);
+    std::vector<Band> faint = crowded;
+    for (Band& b : faint)
+        b.mBrightness *= 0.1f;
+    auto ladder = std::make_shared<Sample>(XmlTree::load(shippedAssets() / "palette" / "1kbladder.xml"));
+    Gel gel;
+    gel.setLayout(390, 520, 2, 20);
+    gel.setSample(ladder, 0);
+    struct Case {
+        const char* name;
+        glm::ivec2 size;
+        std::vector<Band> bands;
+    };
+    const Case cases[] = {{"mixed", {200, 160}, mixedBands()},
+                          {"ladder", {390, 520}, gel.mBands},
+                          {"crowded", {390, 520}, crowded},
+                          {"faint", {390, 520}, faint}};
+    for (const Case& c : cases)
+        for (float scale : {1.f, 2.f}) {
+            EXPECT_EQ(limitedAgainstWhole(c.size, scale, c.bands, false, GelRender::Pipeline::PerBand), 0)
+                << c.name << ", scale " << scale;
+            EXPECT_GT(litPixels(mWhole), 1000) << c.name;
+        }
 }
