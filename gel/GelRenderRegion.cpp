@@ -6,6 +6,9 @@
 #include <cmath>
 #include <glm/common.hpp>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace velmor {
 
@@ -82,7 +85,9 @@ public:
         const size_t size = mBound.size();
         auto at = [&](long i) { return i <= 0 ? mSteps : size_t(i) < size ? mBound[size_t(i)] : 0.0; };
         std::vector<double> next(size, 0.0);
-        for (size_t i = 1; i < size; ++i) {
+        // Past what is lit by more than the kernel's half-width, nothing can be.
+        const size_t end = std::min(size, size_t(mLit) + size_t(r) + 2);
+        for (size_t i = 1; i < end; ++i) {
             double t = 0;
             double slack = 0;
             for (int j = -r; j <= r; ++j) {
@@ -94,7 +99,7 @@ public:
             next[i] = std::min(mSteps, std::floor(t + slack / 64 + 0.5 + 1e-9));
         }
         mBound = std::move(next);
-        for (size_t i = size; i-- > 1;)
+        for (size_t i = end; i-- > 1;)
             if (mBound[i] >= 1)
                 return mLit = std::max(mLit, int(i));
         return mLit;
@@ -105,6 +110,35 @@ private:
     std::vector<double> mBound; // index: pixels past the edge (0 unused)
     int mLit = 0;
 };
+
+// How far past the drawn edge the image can be lit after each blur pass, per axis, for a band
+// of `steps` at most. Worked out once per brightness and schedule: a gel's bands share a few.
+const std::vector<glm::ivec2>& litReaches(double steps, const BlurSchedule& blur) {
+    using Key = std::pair<int, std::vector<int>>;
+    thread_local std::map<Key, std::vector<glm::ivec2>> cache;
+    if (cache.size() > 4096)
+        cache.clear();
+    Key key{int(steps), {}};
+    for (const BlurPass& pass : blur.mPasses)
+        key.second.push_back(pass.mTaps * 4 + int(pass.mDirection.x != 0) + 2 * int(pass.mDirection.y != 0));
+    auto [at, fresh] = cache.try_emplace(std::move(key));
+    if (fresh) {
+        // Each axis's bounds cover every pixel its passes can reach.
+        int most[2] = {0, 0};
+        for (const BlurPass& pass : blur.mPasses)
+            for (int a = 0; a < 2; ++a)
+                most[a] += int(pass.mDirection[a] != 0) * ((pass.mTaps - 1) / 2);
+        LitReach lit[2] = {LitReach(steps, most[0]), LitReach(steps, most[1])};
+        glm::ivec2 now(0);
+        for (const BlurPass& pass : blur.mPasses) {
+            for (int a = 0; a < 2; ++a)
+                if (pass.mDirection[a] != 0)
+                    now[a] = lit[a].pass(pass.mTaps);
+            at->second.push_back(now);
+        }
+    }
+    return at->second;
+}
 
 // The brightest grey a band draws, in 8-bit steps, rounded up (every pass mixes what it reads,
 // so no later image is brighter).
@@ -163,23 +197,12 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
             warpReach({kZeroDisplacement, std::min(1.0, depth + kStoreError)}, double(r.y2) - r.y1, pixelsPerPoint);
         addPass(reach, reach);
     }
-    // Each axis's bounds cover every pixel its passes can reach.
-    const double steps = brightestSteps(band);
-    int most[2] = {0, 0};
-    for (const BlurPass& pass : blur.mPasses)
-        for (int a = 0; a < 2; ++a)
-            most[a] += int(pass.mDirection[a] != 0) * ((pass.mTaps - 1) / 2);
-    LitReach lit[2] = {LitReach(steps, most[0]), LitReach(steps, most[1])};
-    int litNow[2] = {0, 0};
-    for (const BlurPass& pass : blur.mPasses) {
-        glm::dvec2 lights(0);
-        for (int a = 0; a < 2; ++a)
-            if (pass.mDirection[a] != 0) {
-                const int reach = lit[a].pass(pass.mTaps);
-                lights[a] = double(reach - litNow[a]);
-                litNow[a] = reach;
-            }
-        addPass(glm::dvec2(pass.mDirection) * double((pass.mTaps - 1) / 2), lights);
+    const std::vector<glm::ivec2>& lit = litReaches(brightestSteps(band), blur);
+    glm::ivec2 litBefore(0);
+    for (size_t k = 0; k < blur.mPasses.size(); ++k) {
+        const BlurPass& pass = blur.mPasses[k];
+        addPass(glm::dvec2(pass.mDirection) * double((pass.mTaps - 1) / 2), glm::dvec2(lit[k] - litBefore));
+        litBefore = lit[k];
     }
     guard += kSlack;
 
