@@ -282,7 +282,7 @@ std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const Band
         gl::Texture2dRef& texture = mWarpTextures[std::move(key)];
         if (!texture)
             texture = gl::Texture2d::create(*map);
-        return BandWarp{map, texture, scale};
+        return BandWarp{texture, scale};
     };
     std::vector<BandWarp> warps;
     const Rectf& r = band.mRect;

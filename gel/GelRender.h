@@ -112,9 +112,8 @@ private:
     // Tests reach the programs and tuning through this (tests/gel/gl/GelRenderGlTest.h).
     friend struct test::GelRenderAccess;
 
-    // One warp pass of a band: the one-row map, its texture and its scale in points.
+    // One warp pass of a band: its one-row map's texture and its scale in points.
     struct BandWarp {
-        std::shared_ptr<WarpMap> mMap;
         gl::Texture2dRef mTexture;
         glm::vec2 mScale;
     };

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
-#include <map>
 #include <utility>
 
 namespace velmor {

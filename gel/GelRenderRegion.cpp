@@ -173,10 +173,8 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
 
     const glm::dvec2 pixelsPerPoint(double(pixelSize.x) / double(gelSize.x),
                                     double(pixelSize.y) / double(gelSize.y));
-    // Each pass can carry the image as far as it reads: the region grows by every pass's
-    // reach, the guard by the farthest single one.
-    // A blur pass reads as far as its kernel reaches but lights less far: a faint band's
-    // light past its edge rounds to black sooner.
+    // The region grows by how far each pass can carry light (a warp as far as it reads, a blur
+    // pass less far: past that its light rounds to black), the guard by the farthest single read.
     glm::dvec2 grow(kSlack);
     glm::dvec2 guard(0);
     std::vector<glm::dvec2> grownAfter;

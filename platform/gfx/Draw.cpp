@@ -132,14 +132,26 @@ void drawUnitQuad() {
     backend().draw(make(PrimitiveKind::UnitQuad));
 }
 
+namespace {
+
+// Two corners per rectangle, as a unit quad's parts are given.
+std::vector<glm::vec2> cornersOf(const std::vector<Rectf>& rects) {
+    std::vector<glm::vec2> corners;
+    corners.reserve(rects.size() * 2);
+    for (const Rectf& r : rects) {
+        corners.push_back(r.getUpperLeft());
+        corners.push_back(r.getLowerRight());
+    }
+    return corners;
+}
+
+} // namespace
+
 void drawUnitQuadParts(const std::vector<Rectf>& parts) {
     if (parts.empty())
         return;
     Primitive p = make(PrimitiveKind::UnitQuad);
-    for (const Rectf& r : parts) {
-        p.points.push_back(r.getUpperLeft());
-        p.points.push_back(r.getLowerRight());
-    }
+    p.points = cornersOf(parts);
     backend().draw(p);
 }
 
@@ -150,12 +162,8 @@ void drawUnitQuadParts(const std::vector<Rectf>& parts, const std::vector<Rectf>
         throw Exception("drawUnitQuadParts: " + std::to_string(parts.size()) + " parts but " +
                         std::to_string(texParts.size()) + " texture parts");
     Primitive p = make(PrimitiveKind::UnitQuad);
-    for (size_t k = 0; k < parts.size(); ++k) {
-        p.points.push_back(parts[k].getUpperLeft());
-        p.points.push_back(parts[k].getLowerRight());
-        p.texPoints.push_back(texParts[k].getUpperLeft());
-        p.texPoints.push_back(texParts[k].getLowerRight());
-    }
+    p.points = cornersOf(parts);
+    p.texPoints = cornersOf(texParts);
     backend().draw(p);
 }
 
