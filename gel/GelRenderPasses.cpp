@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace velmor {
@@ -53,6 +55,19 @@ gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
 gl::SwizzleRgba greyFrom(int channel) {
     const auto c = gl::Swizzle(channel);
     return {c, c, c, gl::Swizzle::One};
+}
+
+// Every pixel of the quad reads texture row t (texture coordinates, 0 at the bottom), each
+// column its own: the texture coordinate's row part scaled to nothing.
+void pinReadsToRow(const gl::GlslProg& program, float t) {
+    program.uniform("uTexCoordOffset", glm::vec2(0, t));
+    program.uniform("uTexCoordScale", glm::vec2(1, 0));
+}
+
+// Back to the quad's own texture coordinates (its top edge reads t = 1).
+void unpinReads(const gl::GlslProg& program) {
+    program.uniform("uTexCoordOffset", glm::vec2(0, 1));
+    program.uniform("uTexCoordScale", glm::vec2(1, -1));
 }
 
 } // namespace
@@ -424,9 +439,10 @@ void GelRender::blurIntoAtlas(const std::vector<size_t>& layer, const std::vecto
                 const float x1 = float(box.mMin.x) / pixels.x, x2 = float(box.mMax.x) / pixels.x;
                 auto repeatRow = [&](int from, int to, int row) {
                     gl::setScissor(scissorOf(shifted(PixelBox{{box.mMin.x, from}, {box.mMax.x, to}}, shift)));
-                    const float at = 1 - (float(row) + 0.5f) / pixels.y;
-                    gl::drawUnitQuadParts({Rectf(x1, 1 - float(to) / pixels.y, x2, 1 - float(from) / pixels.y)},
-                                          {Rectf(x1, at, x2, at)});
+                    pinReadsToRow(*program, (float(row) + 0.5f) / pixels.y);
+                    gl::drawUnitQuadParts(
+                        {Rectf(x1, 1 - float(to) / pixels.y, x2, 1 - float(from) / pixels.y)});
+                    unpinReads(*program);
                 };
                 if (plans[i].mRegion->mClippedBelow && margins.x > 0)
                     repeatRow(cell.mMin.y - shift.y, 0, 0);
@@ -460,11 +476,12 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
             // Per set of channels stepping by this kernel: the cells' boxes. A cell's box
             // covers each of those bands' own: what it adds is black for a band or lies where
             // none of its later passes reads (beyond where it can be lit).
-            // Each part with where it reads: the cell's margin rows read its bottom or top row.
+            // The cell's margin rows read its bottom or top row (mRow, texture coordinates):
+            // drawn apart, a draw for each row.
             struct Part {
                 gl::ColorMask mMask;
                 Rectf mRect;
-                Rectf mReads;
+                std::optional<float> mRow;
             };
             std::vector<Part> parts;
             glm::vec2 direction(0);
@@ -484,13 +501,13 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
                     continue;
                 const gl::ColorMask mask = channelMask(channels, atlas.mCellBands[c].size());
                 const Rectf rect = unitSquarePart(box, size);
-                parts.push_back({mask, rect, rect});
+                parts.push_back({mask, rect, std::nullopt});
                 const PixelBox& cell = atlas.mAtlasCells[c];
                 const glm::ivec2 margins = atlas.mCellMargins[c];
                 auto repeatRow = [&](int from, int to, int row) {
-                    const float at = 1 - (float(row) + 0.5f) / float(size.y);
-                    parts.push_back({mask, unitSquarePart(PixelBox{{box.mMin.x, from}, {box.mMax.x, to}}, size),
-                                     Rectf(rect.x1, at, rect.x2, at)});
+                    parts.push_back({mask,
+                                     unitSquarePart(PixelBox{{box.mMin.x, from}, {box.mMax.x, to}}, size),
+                                     (float(row) + 0.5f) / float(size.y)});
                 };
                 if (margins.x > 0)
                     repeatRow(cell.mMin.y, cell.mMin.y + margins.x, cell.mMin.y + margins.x);
@@ -505,21 +522,26 @@ gl::FboRef GelRender::blurInAtlas(const std::vector<BandPlan>& plans, const Atla
             prepareQuad(*program, {0, 0}, size);
             program->uniform("uBlurResolution", glm::vec2(size));
             program->uniform("uBlurDirection", direction);
-            // One draw per set of channels: a band that is done keeps its channel where all
-            // others end (every schedule has pairs of passes), and a band stepping by another
-            // kernel keeps what that draw writes.
-            auto key = [](const gl::ColorMask& m) { return m.r + 2 * m.g + 4 * m.b + 8 * m.a; };
+            // One draw per set of channels (and margin row): a band that is done keeps its
+            // channel where all others end (every schedule has pairs of passes), and a band
+            // stepping by another kernel keeps what that draw writes.
+            auto key = [](const Part& p) {
+                return std::make_tuple(p.mMask.r + 2 * p.mMask.g + 4 * p.mMask.b + 8 * p.mMask.a,
+                                       p.mRow.has_value(), p.mRow.value_or(0.f));
+            };
             std::stable_sort(parts.begin(), parts.end(),
-                             [&](const Part& a, const Part& b) { return key(a.mMask) < key(b.mMask); });
+                             [&](const Part& a, const Part& b) { return key(a) < key(b); });
             for (size_t k = 0; k < parts.size();) {
-                std::vector<Rectf> rects, reads;
-                const gl::ColorMask mask = parts[k].mMask;
-                for (; k < parts.size() && parts[k].mMask == mask; ++k) {
+                std::vector<Rectf> rects;
+                const Part& first = parts[k];
+                for (; k < parts.size() && key(parts[k]) == key(first); ++k)
                     rects.push_back(parts[k].mRect);
-                    reads.push_back(parts[k].mReads);
-                }
-                gl::setColorMask(mask);
-                gl::drawUnitQuadParts(rects, reads);
+                gl::setColorMask(first.mMask);
+                if (first.mRow)
+                    pinReadsToRow(*program, *first.mRow);
+                gl::drawUnitQuadParts(rects);
+                if (first.mRow)
+                    unpinReads(*program);
             }
         }
         std::swap(image, scratch);

@@ -1,8 +1,7 @@
 #version 150
 
 // Vertex stage of every gel render pass: a unit square stretched over the destination
-// rectangle (points), with texture coordinates mapped by offset and scale. A corner's texture
-// coordinates are its own, unless a part of the square reads elsewhere.
+// rectangle (points), with texture coordinates mapped by offset and scale.
 uniform mat4 uModelViewProjection;
 uniform vec2 uPositionOffset;
 uniform vec2 uPositionScale;
@@ -10,7 +9,6 @@ uniform vec2 uTexCoordOffset;
 uniform vec2 uTexCoordScale;
 
 in vec4 aPosition;
-in vec2 aTexCoord0;
 
 out vec2 vTexCoord;
 
@@ -18,5 +16,5 @@ void main()
 {
     vec2 corner = aPosition.xy;
     gl_Position = uModelViewProjection * vec4(uPositionOffset + uPositionScale * corner, 0.0, 1.0);
-    vTexCoord = uTexCoordOffset + uTexCoordScale * aTexCoord0;
+    vTexCoord = uTexCoordOffset + uTexCoordScale * corner;
 }

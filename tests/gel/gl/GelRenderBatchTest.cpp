@@ -10,12 +10,16 @@
 #include "platform/core/XmlTree.h"
 #include "tests/model/FragmentTestUtil.h"
 
-#include <functional>
 #include "tests/gel/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
+#include "tests/support/TempDir.h"
+#include <boost/filesystem/operations.hpp>
+#include <fstream>
+#include <functional>
 
 using namespace velmor;
 using namespace velmor::test;
+namespace fs = boost::filesystem;
 
 namespace {
 
@@ -61,6 +65,38 @@ Band colouredBand(const Rectf& rect, const Color& color, float brightness, int b
     b.mRandSeed = seed;
     return b;
 }
+
+// Bright, blurred bands of a 120 x 100 gel on its bottom and top rows, some in its corners,
+// several in one lane.
+std::vector<Band> bandsOnTheBottomAndTopRows() {
+    std::vector<Band> bands;
+    for (int i = 0; i < 6; ++i) {
+        const float x = 12.f * float(i) - 4;
+        bands.push_back(colouredBand(Rectf(x, 95, x + 20, 100), Color(1, 0.7f, 0.2f + 0.1f * float(i)), 1,
+                                     2 + i % 3, float(i % 2) * 2, i));
+        bands.push_back(
+            colouredBand(Rectf(x + 40, 0, x + 60, 4), Color(0.3f, 1, 0.5f), 1, 3 + i % 2, 0, 10 + i));
+    }
+    return bands;
+}
+
+// The vertex stage every program shares, written as plainly as a user editing it might: the
+// texture coordinate is offset + scale times the corner, and the corner is all it reads.
+constexpr const char* kCornerOnlyVertexStage = R"(#version 150
+uniform mat4 uModelViewProjection;
+uniform vec2 uPositionOffset;
+uniform vec2 uPositionScale;
+uniform vec2 uTexCoordOffset;
+uniform vec2 uTexCoordScale;
+in vec4 aPosition;
+out vec2 vTexCoord;
+void main()
+{
+    vec2 c = aPosition.xy;
+    gl_Position = uModelViewProjection * vec4(uPositionOffset + uPositionScale * c, 0.0, 1.0);
+    vTexCoord = uTexCoordOffset + uTexCoordScale * c;
+}
+)";
 
 struct GelCase {
     const char* name;
@@ -256,13 +292,7 @@ TEST_F(GelRenderBatch, BandsLitOnTheBottomOrTopRowMatchThePerBandSchedule) {
     // Bright, blurred bands on the gel's bottom and top rows, some in its corners, several in
     // one lane: past those rows each pass reads the row again, as the band targets' edge
     // repeats it. They go through the atlas anywhere, in one round.
-    std::vector<Band> bands;
-    for (int i = 0; i < 6; ++i) {
-        const float x = 12.f * float(i) - 4;
-        bands.push_back(colouredBand(Rectf(x, 95, x + 20, 100), Color(1, 0.7f, 0.2f + 0.1f * float(i)), 1,
-                                     2 + i % 3, float(i % 2) * 2, i));
-        bands.push_back(colouredBand(Rectf(x + 40, 0, x + 60, 4), Color(0.3f, 1, 0.5f), 1, 3 + i % 2, 0, 10 + i));
-    }
+    const std::vector<Band> bands = bandsOnTheBottomAndTopRows();
     for (float scale : {1.f, 2.f}) {
         std::unique_ptr<GelRender> r = makeRenderer({120, 100}, scale);
         r->setInput(bands, {});
@@ -271,5 +301,44 @@ TEST_F(GelRenderBatch, BandsLitOnTheBottomOrTopRowMatchThePerBandSchedule) {
         const GelRender::Schedule& s = r->getSchedule();
         EXPECT_EQ(s.mAtlasBands, int(bands.size())) << "scale " << scale;
         EXPECT_EQ(s.mAtlasRounds, 1) << "scale " << scale;
+    }
+}
+
+TEST_F(GelRenderBatch, AVertexStageReadingOnlyTheCornerGivesTheSameImages) {
+    // The shipped fragment stages and tuning with that vertex stage: the batched schedule still
+    // matches the per-band one (the atlas's margin rows past the gel's bottom or top row read
+    // that row through the offset and scale alone), and gives the shipped files' image.
+    TempDir temp;
+    fs::create_directories(temp.path() / "tuning");
+    fs::copy(shippedAssets() / "shaders", temp.path() / "shaders");
+    fs::copy_file(shippedAssets() / "tuning" / "gel-render.json", temp.path() / "tuning" / "gel-render.json");
+    std::ofstream((temp.path() / "shaders" / "passthrough.vert").string(), std::ios::trunc)
+        << kCornerOnlyVertexStage;
+    struct Case {
+        const char* name;
+        glm::ivec2 size;
+        std::vector<Band> bands;
+        GelRender::GlobalWarp warp;
+    };
+    std::vector<Case> cases = {{"bottom and top rows", {120, 100}, bandsOnTheBottomAndTopRows(), {}}};
+    for (const GelCase& c : {kCases[4], kCases[5]}) {
+        std::shared_ptr<Gel> gel = c.make();
+        cases.push_back({c.name, {390, 520}, gel->mBands, gel->getRenderGlobalWarp()});
+    }
+    for (float scale : {1.f, 2.f}) {
+        for (const Case& c : cases) {
+            std::unique_ptr<GelRender> shipped = makeRenderer(c.size, scale);
+            shipped->setInput(c.bands, c.warp);
+            const Surface8u shippedImage = renderWith(*shipped, GelRender::Pipeline::Batched);
+            auto r = std::make_unique<GelRender>();
+            r->setup(c.size, scale);
+            loadFiles(*r, temp.path());
+            ASSERT_TRUE(GelRenderAccess::blur5(*r) && GelRenderAccess::warp(*r));
+            r->setInput(c.bands, c.warp);
+            EXPECT_LE(batchedAgainstPerBand(*r), 1) << c.name << ", scale " << scale;
+            EXPECT_GT(litPixels(mPerBand), 1000) << c.name;
+            EXPECT_EQ(maxChannelDifference(shippedImage, renderWith(*r, GelRender::Pipeline::Batched)), 0)
+                << c.name << ", scale " << scale;
+        }
     }
 }
