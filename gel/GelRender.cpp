@@ -11,6 +11,7 @@
 #include "platform/gfx/TriMesh.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -126,8 +127,6 @@ void GelRender::render() {
     if (mPipeline == Pipeline::PerBand)
         clearComposite();
     mWarpMaps.clear(); // made anew for this render's size and bands
-    if (mWarpTextures.size() > kMaxWarpTextures)
-        mWarpTextures.clear();
     const PassSetup setup = passSetup();
     std::vector<BandPlan> plans;
     plans.reserve(mBands.size());
@@ -146,6 +145,22 @@ void GelRender::render() {
     clearComposite(); // a gel with nothing to add
     float amount = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortOvercook : 0.f;
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);
+    dropLeastRecentWarpTextures(mWarpMaps.size());
+}
+
+void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
+    const size_t keep = std::max(kMaxWarpTextures, usedThisRender);
+    if (mWarpTextures.size() <= keep)
+        return;
+    // Every use has a stamp of its own: the keep most recent stamps are one threshold away.
+    std::vector<uint64_t> uses;
+    uses.reserve(mWarpTextures.size());
+    for (const auto& [key, kept] : mWarpTextures)
+        uses.push_back(kept.mLastUse);
+    const auto newest = uses.end() - std::ptrdiff_t(keep);
+    std::nth_element(uses.begin(), newest, uses.end());
+    const uint64_t oldestKept = *newest;
+    std::erase_if(mWarpTextures, [&](const auto& entry) { return entry.second.mLastUse < oldestKept; });
 }
 
 void GelRender::clearComposite() {
@@ -279,10 +294,11 @@ std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const Band
         std::shared_ptr<WarpMap>& map = mWarpMaps[key];
         if (!map)
             map = make();
-        gl::Texture2dRef& texture = mWarpTextures[std::move(key)];
-        if (!texture)
-            texture = gl::Texture2d::create(*map);
-        return BandWarp{texture, scale};
+        KeptTexture& kept = mWarpTextures[std::move(key)];
+        if (!kept.mTexture)
+            kept.mTexture = gl::Texture2d::create(*map);
+        kept.mLastUse = ++mWarpTextureUses;
+        return BandWarp{kept.mTexture, scale};
     };
     std::vector<BandWarp> warps;
     const Rectf& r = band.mRect;

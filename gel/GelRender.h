@@ -241,9 +241,16 @@ private:
     // Their textures, kept from render to render. A map is a function of what it is made from,
     // so a texture never needs filling again: refilling one that a queued pass still reads
     // would make the driver finish that pass first.
-    mutable std::map<std::vector<uint32_t>, gl::Texture2dRef> mWarpTextures;
-    // More than this many kept textures (maps of gels since edited) are let go at a render.
+    struct KeptTexture {
+        gl::Texture2dRef mTexture;
+        uint64_t mLastUse = 0; // mWarpTextureUses when a pass last took it
+    };
+    mutable std::map<std::vector<uint32_t>, KeptTexture> mWarpTextures;
+    mutable uint64_t mWarpTextureUses = 0;
+    // After a render, the textures it used are kept, and the most recently used others (maps
+    // of gels since edited) while there are no more than this many in all.
     static constexpr size_t kMaxWarpTextures = 1024;
+    void dropLeastRecentWarpTextures(size_t usedThisRender);
 };
 
 } // namespace velmor

@@ -2,6 +2,8 @@
 
 #include "gel/GelRender.h"
 
+#include <vector>
+
 namespace velmor::test {
 
 // What tests of the renderer check or replace inside it: its programs (a missing one falls
@@ -34,6 +36,12 @@ struct GelRenderAccess {
     // The one-row warp maps the last render made, and the textures its warp passes hold them in.
     static size_t warpMapsMade(const GelRender& r) { return r.mWarpMaps.size(); }
     static size_t warpRowTextures(const GelRender& r) { return r.mWarpTextures.size(); }
+    static std::vector<gl::Texture2dRef> keptWarpRowTextures(const GelRender& r) {
+        std::vector<gl::Texture2dRef> out;
+        for (const auto& [key, kept] : r.mWarpTextures)
+            out.push_back(kept.mTexture);
+        return out;
+    }
 };
 
 } // namespace velmor::test

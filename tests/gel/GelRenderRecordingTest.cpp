@@ -375,6 +375,52 @@ TEST_F(GelRenderRecording, BandsThatBendAlikeShareOneWarpMap) {
     }
 }
 
+TEST_F(GelRenderRecording, MostRecentlyUsedWarpTexturesAreKept) {
+    // Smiling bands apart from each other, each exponent a map of its own.
+    auto smiling = [](size_t n, float firstExponent) {
+        std::vector<Band> bands;
+        for (size_t i = 0; i < n; ++i) {
+            Band b = plainBand();
+            const float x = 15 * float(i % 40), y = 20 * float(i / 40);
+            b.mRect = Rectf(x + 2, y + 5, x + 12, y + 7);
+            b.mSmileHeight = 1;
+            b.mSmileExp = firstExponent + 0.001f * float(i);
+            bands.push_back(b);
+        }
+        return bands;
+    };
+    GelRender r;
+    r.setup({600, 600}, 1);
+    GelRenderAccess::blur5(r) = gl::GlslProg::create("", "");
+    GelRenderAccess::blur9(r) = gl::GlslProg::create("", "");
+    GelRenderAccess::blur13(r) = gl::GlslProg::create("", "");
+    GelRenderAccess::warp(r) = gl::GlslProg::create("", "");
+    // Textures the render made: kept ones it did not have before.
+    std::vector<gl::Texture2dRef> before;
+    auto renderCountingNew = [&](const std::vector<Band>& bands) {
+        GelRenderAccess::bands(r) = bands;
+        r.render();
+        const std::vector<gl::Texture2dRef> after = GelRenderAccess::keptWarpRowTextures(r);
+        const size_t made = size_t(std::count_if(after.begin(), after.end(), [&](const gl::Texture2dRef& t) {
+            return std::find(before.begin(), before.end(), t) == before.end();
+        }));
+        before = after;
+        return made;
+    };
+    const std::vector<Band> many = smiling(1100, 2); // more maps than are kept of older gels
+    const std::vector<Band> few = smiling(10, 50);
+    ASSERT_EQ(renderCountingNew(many), 1100u);
+    EXPECT_EQ(GelRenderAccess::warpMapsMade(r), 1100u);
+    // The same gel again: every texture it used is still there.
+    EXPECT_EQ(renderCountingNew(many), 0u);
+    // Another gel: its own, and the most recently used of the last, up to 1,024 in all.
+    EXPECT_EQ(renderCountingNew(few), 10u);
+    EXPECT_EQ(GelRenderAccess::warpRowTextures(r), 1024u);
+    // Back to the first: only the maps it used longest ago are made again.
+    EXPECT_EQ(renderCountingNew(many), 1100u - (1024u - 10u));
+    EXPECT_EQ(GelRenderAccess::warpRowTextures(r), 1100u);
+}
+
 TEST_F(GelRenderRecording, WarpMapTexturesCachedBySize) {
     auto t400 = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
     auto again = GelRenderAccess::warpTexture1d(mRender, makeWarpByFracPos({400, 1}, [](glm::vec2) { return glm::vec2(0); }));
