@@ -177,6 +177,7 @@ PassSetup GelRender::passSetup() const {
     s.mGelSize = mSize;
     s.mPixelSize = mPixelSize;
     s.mScale = mScale;
+    s.mGrey = faintFactor();
     s.mHave5 = bool(mBlur5Prog);
     s.mHave9 = bool(mBlur9Prog);
     s.mHave13 = bool(mBlur13Prog);

@@ -112,8 +112,8 @@ BandPlan planBand(const Band& band, const PassSetup& setup) {
     plan.mBlur = planBlur(radius, setup.mHave5, setup.mHave9, setup.mHave13);
     const bool warpFills = !setup.mHaveWarp && plan.numWarps() > 0;
     if (setup.mLimitRegions && setup.mHave5 && !warpFills)
-        plan.mRegion =
-            bandRegion(band, plan.mFlames, plan.mDents, plan.mBlur, setup.mGelSize, setup.mPixelSize);
+        plan.mRegion = bandRegion(band, plan.mFlames, plan.mDents, plan.mBlur, setup.mGelSize,
+                                  setup.mPixelSize, setup.mGrey);
     return plan;
 }
 

@@ -16,6 +16,7 @@ struct PassSetup {
     glm::ivec2 mGelSize{0, 0};   // points
     glm::ivec2 mPixelSize{0, 0}; // of every render target
     float mScale = 1;            // pixels per point
+    float mGrey = 1;             // every band's grey levels are drawn at this times their own
     bool mHave5 = true, mHave9 = true, mHave13 = true, mHaveWarp = true;
     // Off: every band's passes run over the whole target.
     bool mLimitRegions = true;

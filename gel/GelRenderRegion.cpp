@@ -61,12 +61,22 @@ PixelBox clampedBox(double x0, double y0, double x1, double y1, glm::ivec2 pixel
                     {clampToTarget(x1, pixelSize.x), clampToTarget(y1, pixelSize.y)}};
 }
 
+// How much of the step to its neighbouring texel a paired read may add to a tap: the linear
+// filter stores its weights in 8 bits (1/256 of a step); four times that leaves room for the
+// rounding of the read's coordinate.
+constexpr double kPairedReadError = 1.0 / 64;
+// The bounds are sums of doubles: one that is exactly half a step still rounds up when its
+// sum lands a hair under.
+constexpr double kSumError = 1e-9;
+
 // How far past what it drew a band's image can be lit along one axis, after each blur pass
 // along it. Upper bounds on the stored 8-bit values, pixel by pixel outward from the drawn
 // edge (all the brightest grey within it), are carried through every pass: the kernel's
 // weights, plus what the filter's 8-bit weights on a paired read can add, then rounding to
-// the nearest step. A pixel whose bound rounds to 0 stays black. Passes across the axis only
-// mix values of one column, so they never raise these bounds.
+// the nearest step. A pixel whose bound rounds to 0 stays black. They stay upper bounds in
+// two dimensions: the image starts no brighter than this profile in any row or column, the
+// kernels' weights are positive (a brighter input never gives a darker output), and a pass
+// across the axis averages values of one column (row), all under that column's bound.
 class LitReach {
 public:
     LitReach(double steps, int most) : mSteps(steps), mBound(size_t(std::max(most, 0)) + 1, 0.0) {}
@@ -85,8 +95,9 @@ public:
         const size_t size = mBound.size();
         auto at = [&](long i) { return i <= 0 ? mSteps : size_t(i) < size ? mBound[size_t(i)] : 0.0; };
         std::vector<double> next(size, 0.0);
-        // Past what is lit by more than the kernel's half-width, nothing can be.
-        const size_t end = std::min(size, size_t(mLit) + size_t(r) + 2);
+        // A pixel reads r pixels each way, and its slack one more: a pixel more than r + 1
+        // past what is lit reads only black, and stays black.
+        const size_t end = std::min(size, size_t(mLit) + size_t(r) + 1 + 1);
         for (size_t i = 1; i < end; ++i) {
             double t = 0;
             double slack = 0;
@@ -96,7 +107,7 @@ public:
                 // A paired read's weights are stored in 8 bits: a neighbour may add a little more.
                 slack += w[size_t(j + r)] * (std::abs(v - at(long(i) + j - 1)) + std::abs(v - at(long(i) + j + 1)));
             }
-            next[i] = std::min(mSteps, std::floor(t + slack / 64 + 0.5 + 1e-9));
+            next[i] = std::min(mSteps, std::floor(t + slack * kPairedReadError + 0.5 + kSumError));
         }
         mBound = std::move(next);
         for (size_t i = end; i-- > 1;)
@@ -141,13 +152,24 @@ const std::vector<glm::ivec2>& litReaches(double steps, const BlurSchedule& blur
 }
 
 // The brightest grey a band draws, in 8-bit steps, rounded up (every pass mixes what it reads,
-// so no later image is brighter).
-double brightestSteps(const Band& band) {
-    double brightest = std::max(0.0, double(band.mBrightness));
-    if (band.mSmearAbove > 0)
-        brightest = std::max({brightest, double(band.mSmearAboveBrightness[0]), double(band.mSmearAboveBrightness[1])});
-    if (band.mSmearBelow > 0)
-        brightest = std::max({brightest, double(band.mSmearBelowBrightness[0]), double(band.mSmearBelowBrightness[1])});
+// so no later image is brighter). Each grey is drawn at grey times the band's own level, the
+// product taken in float as the drawing takes it; one that is not a number may be drawn as any.
+double brightestSteps(const Band& band, float grey) {
+    const bool above = band.mSmearAbove > 0, below = band.mSmearBelow > 0;
+    const std::pair<float, bool> levels[] = {{band.mBrightness, true},
+                                             {band.mSmearAboveBrightness[0], above},
+                                             {band.mSmearAboveBrightness[1], above},
+                                             {band.mSmearBelowBrightness[0], below},
+                                             {band.mSmearBelowBrightness[1], below}};
+    double brightest = 0;
+    for (auto [level, drawnAtAll] : levels) {
+        if (!drawnAtAll)
+            continue;
+        const float drawn = grey * level;
+        if (std::isnan(drawn))
+            return 255;
+        brightest = std::max(brightest, double(drawn));
+    }
     return std::ceil(255 * std::min(brightest, 1.0));
 }
 
@@ -159,7 +181,7 @@ bool allFinite(std::initializer_list<double> values) {
 
 std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>& flames,
                                      const std::vector<WellDent>& dents, const BlurSchedule& blur,
-                                     glm::ivec2 gelSize, glm::ivec2 pixelSize) {
+                                     glm::ivec2 gelSize, glm::ivec2 pixelSize, float grey) {
     const Rectf& r = band.mRect;
     Bounds drawn;
     drawn.add(r);
@@ -195,7 +217,7 @@ std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>&
             warpReach({kZeroDisplacement, std::min(1.0, depth + kStoreError)}, double(r.y2) - r.y1, pixelsPerPoint);
         addPass(reach, reach);
     }
-    const std::vector<glm::ivec2>& lit = litReaches(brightestSteps(band), blur);
+    const std::vector<glm::ivec2>& lit = litReaches(brightestSteps(band, grey), blur);
     glm::ivec2 litBefore(0);
     for (size_t k = 0; k < blur.mPasses.size(); ++k) {
         const BlurPass& pass = blur.mPasses[k];

@@ -59,10 +59,11 @@ struct BandRegion {
 
 // What a band draws and which passes it gets, as rendered at a gel of gelSize points on
 // targets of pixelSize pixels: its body and smears (from band), its flame columns, its
-// well-damage dents (a dent pass when not empty) and its blur passes. Nothing when a value
-// is not finite: the caller then runs the passes over the whole target.
+// well-damage dents (a dent pass when not empty) and its blur passes, every grey level drawn
+// at grey times its own (plain water dims them, by any factor its tuning gives). Nothing when
+// a value is not finite: the caller then runs the passes over the whole target.
 std::optional<BandRegion> bandRegion(const Band& band, const std::vector<Rectf>& flames,
                                      const std::vector<WellDent>& dents, const BlurSchedule& blur,
-                                     glm::ivec2 gelSize, glm::ivec2 pixelSize);
+                                     glm::ivec2 gelSize, glm::ivec2 pixelSize, float grey = 1);
 
 } // namespace velmor

@@ -9,6 +9,10 @@
 #include "tests/gel/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 using namespace velmor;
 using namespace velmor::test;
 
@@ -73,6 +77,8 @@ protected:
         r->mPipeline = pipeline;
         GelRenderAccess::bands(*r) = bands;
         GelRenderAccess::globalWarp(*r).mH2ODistort = water;
+        if (mWaterFaint)
+            GelRenderAccess::tuning(*r).mH2ODistortFaint = *mWaterFaint;
         r->mLimitBandRegions = false;
         r->render();
         mWhole = readTarget(r->getComposite());
@@ -83,6 +89,8 @@ protected:
     }
 
     Surface8u mWhole, mLimited;
+    // The grey factor of plain water, when not the shipped tuning's.
+    std::optional<float> mWaterFaint;
 };
 
 } // namespace
@@ -129,17 +137,27 @@ TEST_F(GelRenderRegions, PassesLimitedToWhatCanBeLitChangeNoByte) {
     gel.setLayout(390, 520, 2, 20);
     gel.setSample(ladder, 0);
     struct Case {
-        const char* name;
+        std::string name;
         glm::ivec2 size;
         std::vector<Band> bands;
+        std::optional<float> waterFaint = {}; // in plain water, every grey level times this
     };
-    const Case cases[] = {{"mixed", {200, 160}, mixedBands()},
-                          {"ladder", {390, 520}, gel.mBands},
-                          {"crowded", {390, 520}, crowded},
-                          {"faint", {390, 520}, faint}};
+    std::vector<Case> cases = {{"mixed", {200, 160}, mixedBands()},
+                               {"ladder", {390, 520}, gel.mBands},
+                               {"crowded", {390, 520}, crowded},
+                               {"faint", {390, 520}, faint}};
+    // Plain water draws every grey at its factor, which the tuning file may set above 1: the
+    // faint bands are then drawn as bright as the others, or brighter.
+    const std::vector<Band> faintLane(faint.begin(), faint.begin() + std::ptrdiff_t(faint.size() / 2));
+    for (float f : {0.5f, 1.f, 4.f, 20.f})
+        cases.push_back({"faint lane, plain water, Faint " + std::to_string(f), {390, 520}, faintLane, f});
+    cases.push_back({"mixed, plain water, Faint 20", {200, 160}, mixedBands(), 20.f});
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
-            EXPECT_EQ(limitedAgainstWhole(c.size, scale, c.bands, false, GelRender::Pipeline::PerBand), 0)
+            mWaterFaint = c.waterFaint;
+            EXPECT_EQ(
+                limitedAgainstWhole(c.size, scale, c.bands, bool(c.waterFaint), GelRender::Pipeline::PerBand),
+                0)
                 << c.name << ", scale " << scale;
             EXPECT_GT(litPixels(mWhole), 1000) << c.name;
         }
