@@ -13,7 +13,7 @@
 #include "platform/gfx/App.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/testing/AppHarness.h"
-#include "tests/gel/CrowdedGel.h"
+#include "model/testing/CrowdedGel.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -95,7 +95,7 @@ void BM_RenderGel(benchmark::State& state) {
 void BM_RenderCrowdedGel(benchmark::State& state) {
     const int lanes = int(state.range(0));
     const int fragments = int(state.range(1));
-    timeRenders(state, test::crowdedBands(lanes, fragments), float(state.range(2)), true);
+    timeRenders(state, velmor::testing::crowdedBands(lanes, fragments), float(state.range(2)), true);
 }
 
 } // namespace

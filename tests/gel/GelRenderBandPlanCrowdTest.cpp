@@ -5,7 +5,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/Rand.h"
-#include "tests/gel/CrowdedGel.h"
+#include "model/testing/CrowdedGel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +115,7 @@ TEST(CrowdedPlan, LayersAreTheFirstThatTakeEachBand) {
         {"strewn 60", strewnBands(60, 1), {200, 160}},
         {"strewn 400", strewnBands(400, 2), {200, 160}},
         {"strewn 900", strewnBands(900, 3), {200, 160}},
-        {"3 lanes of 80", test::crowdedBands(3, 80), {390, 520}},
+        {"3 lanes of 80", velmor::testing::crowdedBands(3, 80), {390, 520}},
     };
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
@@ -328,9 +328,9 @@ TEST(CrowdedPlan, AtlasCellsAsLowAsTheyFitAndGroupedByPassesAndReach) {
         {"strewn 150", strewnBands(150, 4), {200, 160}, 3, 4096, 3, false},
         {"strewn 300, short", strewnBands(300, 5), {200, 160}, 2, 500, 2, true},
         {"strewn 300, one column", strewnBands(300, 6), {200, 160}, 1, 4096, 3, false},
-        {"4 lanes of 60", test::crowdedBands(4, 60), {390, 520}, 3, 4096, 3, false},
-        {"4 lanes of 60, one channel", test::crowdedBands(4, 60), {390, 520}, 2, 1500, 1, false},
-        {"4 lanes of 60, short", test::crowdedBands(4, 60), {390, 520}, 2, 700, 3, true},
+        {"4 lanes of 60", velmor::testing::crowdedBands(4, 60), {390, 520}, 3, 4096, 3, false},
+        {"4 lanes of 60, one channel", velmor::testing::crowdedBands(4, 60), {390, 520}, 2, 1500, 1, false},
+        {"4 lanes of 60, short", velmor::testing::crowdedBands(4, 60), {390, 520}, 2, 700, 3, true},
     };
     for (const Case& c : cases)
         for (float scale : {1.f, 2.f}) {
@@ -353,7 +353,7 @@ TEST(CrowdedPlan, TenThousandBandsEachPlacedOnceInCellsApart) {
     // 20 lanes of 500 one-band fragments each, as the application renders them.
     for (float scale : {1.f, 2.f}) {
         SCOPED_TRACE(::testing::Message() << "scale " << scale);
-        const Crowd crowd = planned(test::crowdedBands(20, 500), {390, 520}, scale);
+        const Crowd crowd = planned(velmor::testing::crowdedBands(20, 500), {390, 520}, scale);
         ASSERT_EQ(crowd.bands.size(), 10000u);
         const int columns = std::clamp(4096 / crowd.setup.mPixelSize.x, 1, 8);
         const AtlasPlan atlas = planAtlas(crowd.plans, crowd.bands, crowd.setup.mPixelSize, columns, 4096, 3);

@@ -10,7 +10,7 @@
 #include "platform/core/XmlTree.h"
 #include "tests/model/FragmentTestUtil.h"
 
-#include "tests/gel/CrowdedGel.h"
+#include "model/testing/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
 #include "tests/support/TempDir.h"
 #include <boost/filesystem/operations.hpp>
@@ -271,7 +271,7 @@ TEST_F(GelRenderBatch, AtlasRoundsTakeWhatOneAtlasCannotHold) {
     };
     const Case cases[] = {
         {"20 ladders, 150 rows", {390, 520}, 1, gel->mBands, 150, 2},
-        {"crowded lanes at scale 2, 300 rows", {390, 520}, 2, test::crowdedBands(4, 60), 300, 2},
+        {"crowded lanes at scale 2, 300 rows", {390, 520}, 2, velmor::testing::crowdedBands(4, 60), 300, 2},
         {"a column on the left edge, 100 rows", {120, 500}, 1, edge, 100, 4},
     };
     for (const Case& c : cases) {

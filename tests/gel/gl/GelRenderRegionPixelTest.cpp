@@ -6,7 +6,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
-#include "tests/gel/CrowdedGel.h"
+#include "model/testing/CrowdedGel.h"
 #include "tests/gel/GelRenderAccess.h"
 
 #include <cstddef>
@@ -128,7 +128,7 @@ TEST_F(GelRenderRegions, PassesLimitedToWhatCanBeLitChangeNoByte) {
     // One band at a time, each pass only where the band can be lit: a blur pass lights fewer
     // pixels past the band than it reads, the fainter the band the fewer, and everything
     // beyond them rounds to black. Bright and faint bands, crowded lanes, long chains.
-    std::vector<Band> crowded = test::crowdedBands(2, 30);
+    std::vector<Band> crowded = velmor::testing::crowdedBands(2, 30);
     std::vector<Band> faint = crowded;
     for (Band& b : faint)
         b.mBrightness *= 0.1f;

@@ -1,5 +1,5 @@
 #pragma once
-// A crowded gel for the render planning tests and the render benchmark.
+// A crowded gel that the render tests and the render benchmark share.
 #include "model/Gel.h"
 #include "model/Sample.h"
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace velmor::test {
+namespace velmor::testing {
 
 // The bands of `lanes` lanes, each holding one sample of `fragments` one-band fragments (monomers
 // only) of distinct sizes spread evenly on a log scale over the ladder's range (250 bp to
@@ -29,4 +29,4 @@ inline std::vector<Band> crowdedBands(int lanes, int fragments) {
     return gel.mBands;
 }
 
-} // namespace velmor::test
+} // namespace velmor::testing
