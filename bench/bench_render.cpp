@@ -5,6 +5,7 @@
 // each, batched, whose cost per band ("per_band") compares with the ladder gel's. Run under a
 // display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
+#include "BenchCrowdedShapes.h"
 #include "gel/GelRender.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
@@ -98,7 +99,91 @@ void BM_RenderCrowdedGel(benchmark::State& state) {
     timeRenders(state, velmor::testing::crowdedBands(lanes, fragments), float(state.range(2)), true);
 }
 
+// The gel of a case: 0 the 20-lane ladder gel, k > 0 the k-th crowded shape.
+std::shared_ptr<Gel> caseGel(int which) {
+    if (which > 0)
+        return bench::crowdedGel(bench::kCrowdedShapes[which - 1]);
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, 20, 20);
+    auto ladder = std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+    for (int lane = 0; lane < 20; ++lane)
+        gel->setSample(ladder, lane);
+    return gel;
+}
+
+void labelCase(benchmark::State& state, int which) {
+    state.SetLabel(which > 0 ? bench::kCrowdedShapes[which - 1].mName : "20 ladder lanes");
+}
+
+// One timeline step with its frame: the gel's bands at another time, handed to the renderer and
+// rendered to completion (realistic, batched, scale 1).
+void BM_RenderStep(benchmark::State& state) {
+    ensureContext();
+    const int which = int(state.range(0));
+    std::shared_ptr<Gel> gel = caseGel(which);
+    GelRender render;
+    render.setup({390, 520}, 1.f);
+    FileWatch watch;
+    render.registerFiles(watch, kAssets);
+    render.setInput(gel->mBands, {});
+    render.render();
+    glFinish();
+    int step = 0;
+    for (auto _ : state) {
+        gel->setTime(step++ % 2 ? 1.f : 0.97f);
+        render.setInput(gel->mBands, {});
+        render.render();
+        glFinish();
+    }
+    labelCase(state, which);
+    state.counters["bands"] = double(gel->mBands.size());
+    state.counters["layers"] = double(render.getSchedule().mLayers);
+    state.counters["atlas"] = double(render.getSchedule().mAtlasBands);
+    state.counters["drawn"] = double(render.getSchedule().mBands);
+}
+
+// The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its
+// first render of the gel.
+void BM_RenderOpen(benchmark::State& state) {
+    ensureContext();
+    const int which = int(state.range(0));
+    std::shared_ptr<Gel> gel = caseGel(which);
+    for (auto _ : state) {
+        GelRender render;
+        render.setup({390, 520}, 1.f);
+        FileWatch watch;
+        render.registerFiles(watch, kAssets);
+        render.setInput(gel->mBands, {});
+        render.render();
+        glFinish();
+    }
+    labelCase(state, which);
+}
+
 } // namespace
+
+// {case}: 0 the 20-lane ladder gel, then each crowded shape; compare each with case 0.
+BENCHMARK(BM_RenderStep)
+    ->ArgName("case")
+    ->DenseRange(0, int(std::size(bench::kCrowdedShapes)))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_RenderOpen)
+    ->ArgName("case")
+    ->DenseRange(0, int(std::size(bench::kCrowdedShapes)))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 // {lanes, lanes holding the ladder, content scale, batched}
 BENCHMARK(BM_RenderGel)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace velmor {
 
@@ -133,7 +134,9 @@ void GelRender::render() {
     for (const Band& band : mBands)
         plans.push_back(planBand(band, setup));
     mSchedule = {};
-    if (mPipeline == Pipeline::Batched) {
+    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands)) {
+        renderCombined(plans);
+    } else if (mPipeline == Pipeline::Batched) {
         renderBatched(plans);
     } else {
         for (size_t i = 0; i < mBands.size(); ++i) {
@@ -161,6 +164,22 @@ void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
     std::nth_element(uses.begin(), newest, uses.end());
     const uint64_t oldestKept = *newest;
     std::erase_if(mWarpTextures, [&](const auto& entry) { return entry.second.mLastUse < oldestKept; });
+}
+
+void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
+    CombinedBands combined = combineBands(mBands, plans, faintFactor(), float(mSize.y));
+    for (const std::vector<size_t>& members : combined.mMembers)
+        mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
+    // The schedule reads mBands: the drawn bands stand in for the input while it runs.
+    std::vector<Band> input = std::exchange(mBands, std::move(combined.mBands));
+    mCombined = &combined;
+    mMemberBands = &input;
+    mMemberPlans = &plans;
+    renderBatched(combined.mPlans);
+    mCombined = nullptr;
+    mMemberBands = nullptr;
+    mMemberPlans = nullptr;
+    mBands = std::move(input);
 }
 
 void GelRender::clearComposite() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gel/GelRenderBandPlan.h"
+#include "gel/GelRenderCombine.h"
 #include "gel/GelRenderRegion.h"
 #include "gel/GelRenderTuning.h"
 #include "gel/WarpMap.h"
@@ -66,6 +67,9 @@ public:
     // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
     // channel as grey).
     int mAtlasChannels = 3;
+    // Past the crowding threshold (gel/GelRenderCombine.h), the batched schedule draws the bands
+    // of a crowded lane that bend, blur and tint alike together. Off: every band alone.
+    bool mCombineCrowdedBands = true;
 
     // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
     // dirty; does not render.
@@ -102,6 +106,7 @@ public:
         int mAtlasCells = 0;  // places in the atlas, each for up to three bands, over all rounds
         int mAtlasRounds = 0; // times the atlas was planned and blurred
         glm::ivec2 mAtlasSize{0, 0}; // the largest round's
+        int mCombined = 0;    // bands drawn together with others (crowded lanes)
     };
     const Schedule& getSchedule() const { return mSchedule; }
 
@@ -173,7 +178,16 @@ private:
     // Smears, core and flames into the bound target, in grey.
     void drawBandShapes(const Band& band, const BandPlan& plan) const;
     // The same triangles appended to a mesh, coloured per vertex.
-    void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const;
+    void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade = 1) const;
+    // Band i's shapes: into alone as they are, or, for bands drawn together, each member's
+    // into added (drawn with additive blending).
+    void appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const;
+    // The batched schedule over the crowded lanes' bands combined.
+    void renderCombined(const std::vector<BandPlan>& plans);
+    // While renderCombined runs: the groups, and their members' bands and plans.
+    const CombinedBands* mCombined = nullptr;
+    const std::vector<Band>* mMemberBands = nullptr;
+    const std::vector<BandPlan>* mMemberPlans = nullptr;
     static void appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
                             const ColorA& edge, const ColorA& far);
     // The band's warp passes; bands that bend alike share one map (made once per render).

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <functional>
-#include <numeric>
 #include <glm/common.hpp>
+#include <limits>
+#include <numeric>
 
 namespace velmor {
 
@@ -51,8 +51,7 @@ public:
 
     // Calls f once for each box filed under a bucket that box covers (a superset of the boxes
     // it meets).
-    template <class F>
-    void forEachNear(const PixelBox& box, F&& f) {
+    template <class F> void forEachNear(const PixelBox& box, F&& f) {
         if (box.isEmpty())
             return;
         ++mQuery;
@@ -201,230 +200,256 @@ std::vector<std::vector<size_t>> assignLayers(const std::vector<BandPlan>& plans
     return layersOf(bands, [&](size_t i) { return wholeBandBox(plans[i]); });
 }
 
-AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands, glm::ivec2 pixelSize,
-                    int columns, int maxRows, int channels) {
-    AtlasPlan out;
-    const size_t perCell = size_t(std::clamp(channels, 1, 3));
-    out.mAtlasShift.resize(plans.size());
-    out.mChannel.assign(plans.size(), 0);
-    columns = std::max(columns, 1);
-    const int width = columns * pixelSize.x;
-    // Each atlas band takes its reach: the region grown by the filter's texel, and as far as
-    // its passes read (the guard, not cut at the gel's edge, since past that edge the atlas
-    // holds other cells; only on a left or right edge the band is lit on, which the atlas's
-    // own edge repeats). Past a bottom or top edge it is lit on, its passes read the margin
-    // rows of its cell, which repeat that edge. Cells never meet.
-    std::vector<PixelBox> taken;
+namespace {
+
+// The edges a band is lit on: left, below, right, above.
+constexpr int kLeft = 1, kBelow = 2, kRight = 4, kAbove = 8;
+
+int edgesOf(const BandPlan& plan) {
+    const BandRegion& r = *plan.mRegion;
+    return (r.mClippedLeft ? kLeft : 0) | (r.mClippedBelow ? kBelow : 0) | (r.mClippedRight ? kRight : 0) |
+           (r.mClippedAbove ? kAbove : 0);
+}
+
+// Each atlas band takes its reach: the region grown by the filter's texel, and as far as its
+// passes read (the guard, not cut at the gel's edge, since past that edge the atlas holds other
+// cells; only on a left or right edge the band is lit on, which the atlas's own edge repeats).
+// Past a bottom or top edge it is lit on, its passes read the margin rows of its cell, which
+// repeat that edge. Indexed like plans; empty for bands not planned.
+std::vector<PixelBox> footprintsOf(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands,
+                                   glm::ivec2 pixelSize) {
     std::vector<PixelBox> feet(plans.size());
     for (size_t i : bands) {
         const BandRegion& r = *plans[i].mRegion;
         PixelBox& f = feet[i];
-        f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin}, grown(r.mRegion, 1));
+        f = unite(PixelBox{r.mRegion.mMin - r.mGuardMargin, r.mRegion.mMax + r.mGuardMargin},
+                  grown(r.mRegion, 1));
         if (r.mClippedLeft)
             f.mMin.x = std::max(f.mMin.x, 0);
         if (r.mClippedRight)
             f.mMax.x = std::min(f.mMax.x, pixelSize.x);
     }
-    std::vector<PixelBox> blurredFeet;
-    for (size_t i : bands)
-        if (blurred(plans[i]))
-            blurredFeet.push_back(feet[i]);
-    // The cells taken so far, filed by where they lie.
-    BoxGrid cells(PixelBox{{0, 0}, {width, std::max(maxRows, 1)}}, meanSize(blurredFeet), blurredFeet.size());
-    auto inAtlas = [&](const PixelBox& s) {
-        return s.mMin.x >= 0 && s.mMax.x <= width && s.mMin.y >= 0 && s.mMax.y <= maxRows;
-    };
-    // The highest top of the cells that box s meets; nothing when it meets none.
-    auto topMet = [&](const PixelBox& s) {
-        std::optional<int> top;
-        cells.forEachNear(s, [&](size_t k) {
-            if (overlap(taken[k], s))
-                top = std::max(top.value_or(taken[k].mMax.y), taken[k].mMax.y);
-        });
-        return top;
-    };
-    // A cell of up to perCell bands, their footprints moved by offsets to meet in f.
-    auto take = [&](const std::vector<size_t>& members, const std::vector<glm::ivec2>& offsets, const PixelBox& f,
-                    glm::ivec2 shift) {
-        cells.insert(taken.size(), shifted(f, shift));
-        taken.push_back(shifted(f, shift));
-        out.mCellBands.push_back(members);
-        // Lit on the gel's bottom or top row: the cell's rows past it repeat it.
-        const BandRegion& lead = *plans[members.front()].mRegion;
-        out.mCellMargins.emplace_back(lead.mClippedBelow ? std::max(-f.mMin.y, 0) : 0,
-                                      lead.mClippedAbove ? std::max(f.mMax.y - pixelSize.y, 0) : 0);
-        for (size_t k = 0; k < members.size(); ++k) {
-            out.mAtlasShift[members[k]] = shift + offsets[k];
-            out.mChannel[members[k]] = int(k);
-        }
-        out.mAtlasSize.y = std::max(out.mAtlasSize.y, f.mMax.y + shift.y);
-    };
-    // The gel widths a band may sit in: against the atlas's left or right edge if it is lit on
-    // the gel's; none if on both (unless the atlas is one gel wide).
-    auto columnsOf = [&](const BandRegion& r) {
-        std::vector<int> k;
-        for (int c = 0; c < columns; ++c)
-            if ((!r.mClippedLeft || c == 0) && (!r.mClippedRight || c == columns - 1))
-                k.push_back(c);
-        return k;
-    };
-    // Up to perCell bands share a cell, those with the most blur passes and then the widest
-    // reach together, so that the bands of a cell need about as many passes over about as many
-    // pixels. A cell stands against the left or right edge of the atlas that its first band is
-    // lit on (on the gel's), and repeats the bottom or top row it is lit on; the others are lit
-    // on none but those edges.
-    struct Group {
-        std::vector<size_t> mMembers;
-        std::vector<glm::ivec2> mOffsets; // each member's footprint moved by this lies in mFootprint
-        PixelBox mFootprint;
-    };
-    // The edges a band is lit on: left, below, right, above.
-    constexpr int kLeft = 1, kBelow = 2, kRight = 4, kAbove = 8;
-    auto edgesOf = [&](size_t i) {
-        const BandRegion& r = *plans[i].mRegion;
-        return (r.mClippedLeft ? kLeft : 0) | (r.mClippedBelow ? kBelow : 0) | (r.mClippedRight ? kRight : 0) |
-               (r.mClippedAbove ? kAbove : 0);
-    };
+    return feet;
+}
+
+// Up to perCell bands that share one cell, their footprints moved by offsets to meet in
+// mFootprint.
+struct Group {
+    std::vector<size_t> mMembers;
+    std::vector<glm::ivec2> mOffsets; // each member's footprint moved by this lies in mFootprint
+    PixelBox mFootprint;
+};
+
+// Footprints meet at their lower left corner, or at the edge the bands are lit on (rows keep
+// their place on the gel: the bottom or top row is one for all).
+void joinFootprints(Group& g, const std::vector<PixelBox>& feet, int leader) {
+    const PixelBox& f0 = feet[g.mMembers.front()];
+    g.mFootprint = f0;
+    for (size_t i : g.mMembers) {
+        const PixelBox& fi = feet[i];
+        const glm::ivec2 offset((leader & kRight) && !(leader & kLeft) ? f0.mMax.x - fi.mMax.x
+                                                                       : f0.mMin.x - fi.mMin.x,
+                                (leader & (kAbove | kBelow)) ? 0 : f0.mMin.y - fi.mMin.y);
+        g.mOffsets.push_back(offset);
+        g.mFootprint = unite(g.mFootprint, shifted(fi, offset));
+    }
+}
+
+// Up to perCell bands share a cell, those with the most blur passes and then the widest reach
+// together, so that the bands of a cell need about as many passes over about as many pixels.
+// A cell stands against the left or right edge of the atlas that its first band is lit on (on
+// the gel's), and repeats the bottom or top row it is lit on; the others are lit on none but
+// those edges.
+std::vector<Group> groupsOf(const std::vector<BandPlan>& plans, const std::vector<PixelBox>& feet,
+                            std::vector<size_t> members, size_t perCell) {
     auto passesOf = [&](size_t i) { return plans[i].mBlur.mPasses.size(); };
     auto areaOf = [&](size_t i) {
         const glm::ivec2 size = feet[i].getSize();
         return int64_t(size.x) * int64_t(size.y);
     };
-    auto groupsOf = [&](std::vector<size_t> members) {
-        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
-            return passesOf(a) != passesOf(b) ? passesOf(a) > passesOf(b) : areaOf(a) > areaOf(b);
-        });
-        std::vector<Group> groups;
-        std::vector<bool> grouped(members.size(), false);
-        // The positions of the members lit on each set of edges, in order, and the first of
-        // each list that may still be free: a leader takes the next free members lit on no
-        // edge but its own without passing over the others again and again.
-        std::array<std::vector<size_t>, 16> litOn;
-        std::array<size_t, 16> next{};
-        for (size_t k = 0; k < members.size(); ++k)
-            litOn[size_t(edgesOf(members[k]))].push_back(k);
-        auto nextFree = [&](int edges) {
-            std::vector<size_t>& list = litOn[size_t(edges)];
-            size_t& at = next[size_t(edges)];
-            while (at < list.size() && grouped[list[at]])
-                ++at;
-            return at < list.size() ? list[at] : members.size();
-        };
-        for (size_t first = 0; first < members.size(); ++first) {
-            if (grouped[first])
-                continue;
-            Group g;
-            const int leader = edgesOf(members[first]);
-            while (g.mMembers.size() < perCell) {
-                size_t k = members.size();
-                for (int edges = 0; edges < 16; ++edges)
-                    if ((edges & ~leader) == 0)
-                        k = std::min(k, nextFree(edges));
-                if (k == members.size())
-                    break;
-                g.mMembers.push_back(members[k]);
-                grouped[k] = true;
-            }
-            // Footprints meet at their lower left corner, or at the edge the bands are lit on
-            // (rows keep their place on the gel: the bottom or top row is one for all).
-            const PixelBox& f0 = feet[g.mMembers.front()];
-            g.mFootprint = f0;
-            for (size_t i : g.mMembers) {
-                const PixelBox& fi = feet[i];
-                const glm::ivec2 offset((leader & kRight) && !(leader & kLeft) ? f0.mMax.x - fi.mMax.x
-                                                                               : f0.mMin.x - fi.mMin.x,
-                                        (leader & (kAbove | kBelow)) ? 0 : f0.mMin.y - fi.mMin.y);
-                g.mOffsets.push_back(offset);
-                g.mFootprint = unite(g.mFootprint, shifted(fi, offset));
-            }
-            groups.push_back(std::move(g));
-        }
-        return groups;
+    std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+        return passesOf(a) != passesOf(b) ? passesOf(a) > passesOf(b) : areaOf(a) > areaOf(b);
+    });
+    std::vector<Group> groups;
+    std::vector<bool> grouped(members.size(), false);
+    // The positions of the members lit on each set of edges, in order, and the first of each
+    // list that may still be free: a leader takes the next free members lit on no edge but its
+    // own without passing over the others again and again.
+    std::array<std::vector<size_t>, 16> litOn;
+    std::array<size_t, 16> next{};
+    for (size_t k = 0; k < members.size(); ++k)
+        litOn[size_t(edgesOf(plans[members[k]]))].push_back(k);
+    auto nextFree = [&](int edges) {
+        std::vector<size_t>& list = litOn[size_t(edges)];
+        size_t& at = next[size_t(edges)];
+        while (at < list.size() && grouped[list[at]])
+            ++at;
+        return at < list.size() ? list[at] : members.size();
     };
-    auto layer = [&](const Group& g) { out.mLayered.insert(out.mLayered.end(), g.mMembers.begin(), g.mMembers.end()); };
-    // Each cell as low as it fits, those lit on a left or right edge first. Lit on both the
-    // bottom and the top row, bands go through the layers.
-    std::vector<size_t> blurredBands;
-    for (size_t i : bands) {
-        if (!blurred(plans[i]))
+    for (size_t first = 0; first < members.size(); ++first) {
+        if (grouped[first])
             continue;
-        const int edges = edgesOf(i);
-        if ((edges & kBelow) && (edges & kAbove))
-            out.mLayered.push_back(i);
-        else
-            blurredBands.push_back(i);
+        Group g;
+        const int leader = edgesOf(plans[members[first]]);
+        while (g.mMembers.size() < perCell) {
+            size_t k = members.size();
+            for (int edges = 0; edges < 16; ++edges)
+                if ((edges & ~leader) == 0)
+                    k = std::min(k, nextFree(edges));
+            if (k == members.size())
+                break;
+            g.mMembers.push_back(members[k]);
+            grouped[k] = true;
+        }
+        joinFootprints(g, feet, leader);
+        groups.push_back(std::move(g));
     }
-    const std::vector<Group> groups = groupsOf(blurredBands);
-    auto groupsLitOn = [&](int edges) {
-        std::vector<const Group*> out;
-        for (const Group& g : groups)
-            if ((edgesOf(g.mMembers.front()) & (kLeft | kRight)) == edges)
-                out.push_back(&g);
-        return out;
-    };
-    // A cell as low as it fits in one of the columns: on the floor or on a cell in the same
-    // columns (the lowest column first among equals). False when it fits nowhere. Every row
-    // below the top of a cell it meets meets that cell too: the search climbs from cell top to
-    // cell top.
-    // Per column, boxes (on the floor) that found no room there: cells are only ever added, so
-    // a box holding the columns of one of them and at least as tall finds none either, and
-    // need not climb a full column again. Only the least of them are kept.
+    return groups;
+}
+
+// Places cells in the atlas, each as low as it fits: on the floor or on a cell in the same
+// columns (the lowest column first among equals).
+class AtlasPlacer {
+public:
+    AtlasPlacer(const std::vector<BandPlan>& plans, AtlasPlan& out, glm::ivec2 pixelSize, int columns,
+                int maxRows, const std::vector<PixelBox>& blurredFeet)
+        : mPlans(plans), mOut(out), mPixelSize(pixelSize), mColumns(columns), mMaxRows(maxRows),
+          mWidth(columns * pixelSize.x),
+          mCells(PixelBox{{0, 0}, {mWidth, std::max(maxRows, 1)}}, meanSize(blurredFeet), blurredFeet.size()),
+          mNoRoom(size_t(columns)) {}
+
+    // False when the group fits in none of the columns its first band may sit in.
+    bool place(const Group& g) {
+        const PixelBox& f = g.mFootprint;
+        std::optional<glm::ivec2> best;
+        for (int c : columnsOf(*mPlans[g.mMembers.front()].mRegion)) {
+            const std::optional<glm::ivec2> at = lowestIn(c, f, best);
+            if (at)
+                best = at;
+        }
+        if (best)
+            take(g, *best);
+        return bool(best);
+    }
+
+    // The cells taken, in the order they were.
+    const std::vector<PixelBox>& taken() const { return mTaken; }
+
+private:
+    // A box (on the floor) that found no room in a column: cells are only ever added, so a box
+    // holding the columns of one of them and at least as tall finds none either, and need not
+    // climb a full column again. Only the least of them are kept.
     struct NoRoom {
         int mX0, mX1, mHeight;
         bool within(const PixelBox& s) const {
             return mX0 >= s.mMin.x && mX1 <= s.mMax.x && mHeight <= s.getSize().y;
         }
     };
-    std::vector<std::vector<NoRoom>> noRoom(static_cast<size_t>(columns));
-    auto remember = [&](int c, const PixelBox& s) {
-        std::vector<NoRoom>& list = noRoom[size_t(c)];
-        const NoRoom n{s.mMin.x, s.mMax.x, s.getSize().y};
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const NoRoom& o) {
-                                      return n.mX0 >= o.mX0 && n.mX1 <= o.mX1 && n.mHeight <= o.mHeight;
-                                  }),
-                   list.end());
-        list.push_back(n);
-    };
-    auto placeLow = [&](const Group& g, const std::vector<int>& allowed) {
-        const PixelBox& f = g.mFootprint;
-        std::optional<glm::ivec2> best;
-        for (int c : allowed) {
-            const int x = c * pixelSize.x;
-            const PixelBox floor = shifted(f, {x, -f.mMin.y});
-            const std::vector<NoRoom>& full = noRoom[size_t(c)];
-            if (std::any_of(full.begin(), full.end(), [&](const NoRoom& n) { return n.within(floor); }))
-                continue;
-            for (int y = -f.mMin.y; !best || y < best->y;) {
-                const PixelBox s = shifted(f, {x, y});
-                if (!inAtlas(s)) { // nor any higher row
-                    remember(c, floor);
-                    break;
-                }
-                const std::optional<int> top = topMet(s);
-                if (!top) {
-                    best = glm::ivec2(x, y);
-                    break;
-                }
-                y = *top - f.mMin.y;
-            }
-        }
-        if (best)
-            take(g.mMembers, g.mOffsets, f, *best);
-        return bool(best);
-    };
-    // Lit on the left or right edge first: they have fewer columns to choose from.
-    for (int edges : {kLeft, kRight, kLeft | kRight, 0})
-        for (const Group* g : groupsLitOn(edges))
-            if (!placeLow(*g, columnsOf(*plans[g->mMembers.front()].mRegion)))
-                layer(*g);
-    out.mAtlasCells = taken;
-    if (out.mAtlasSize.y > 0) {
-        int used = 1;
-        for (const PixelBox& t : taken)
-            used = std::max(used, (t.mMax.x + pixelSize.x - 1) / std::max(pixelSize.x, 1));
-        out.mAtlasSize.x = used * pixelSize.x;
+
+    const std::vector<BandPlan>& mPlans;
+    AtlasPlan& mOut;
+    glm::ivec2 mPixelSize;
+    int mColumns;
+    int mMaxRows;
+    int mWidth;
+    BoxGrid mCells; // the cells taken so far, filed by where they lie
+    std::vector<PixelBox> mTaken;
+    std::vector<std::vector<NoRoom>> mNoRoom; // per column
+
+    bool inAtlas(const PixelBox& s) const {
+        return s.mMin.x >= 0 && s.mMax.x <= mWidth && s.mMin.y >= 0 && s.mMax.y <= mMaxRows;
     }
+
+    // The gel widths a band may sit in: against the atlas's left or right edge if it is lit on
+    // the gel's; none if on both (unless the atlas is one gel wide).
+    std::vector<int> columnsOf(const BandRegion& r) const {
+        std::vector<int> k;
+        for (int c = 0; c < mColumns; ++c)
+            if ((!r.mClippedLeft || c == 0) && (!r.mClippedRight || c == mColumns - 1))
+                k.push_back(c);
+        return k;
+    }
+
+    // The highest top of the cells that box s meets; nothing when it meets none.
+    std::optional<int> topMet(const PixelBox& s) {
+        std::optional<int> top;
+        mCells.forEachNear(s, [&](size_t k) {
+            if (overlap(mTaken[k], s))
+                top = std::max(top.value_or(mTaken[k].mMax.y), mTaken[k].mMax.y);
+        });
+        return top;
+    }
+
+    void remember(int c, const PixelBox& s) {
+        std::vector<NoRoom>& list = mNoRoom[size_t(c)];
+        const NoRoom n{s.mMin.x, s.mMax.x, s.getSize().y};
+        std::erase_if(list, [&](const NoRoom& o) {
+            return n.mX0 >= o.mX0 && n.mX1 <= o.mX1 && n.mHeight <= o.mHeight;
+        });
+        list.push_back(n);
+    }
+
+    // Where footprint f sits lowest in column c, if lower than best. Every row below the top of
+    // a cell it meets meets that cell too: the search climbs from cell top to cell top.
+    std::optional<glm::ivec2> lowestIn(int c, const PixelBox& f, const std::optional<glm::ivec2>& best) {
+        const int x = c * mPixelSize.x;
+        const PixelBox floor = shifted(f, {x, -f.mMin.y});
+        const std::vector<NoRoom>& full = mNoRoom[size_t(c)];
+        if (std::any_of(full.begin(), full.end(), [&](const NoRoom& n) { return n.within(floor); }))
+            return std::nullopt;
+        for (int y = -f.mMin.y; !best || y < best->y;) {
+            const PixelBox s = shifted(f, {x, y});
+            if (!inAtlas(s)) { // nor any higher row
+                remember(c, floor);
+                return std::nullopt;
+            }
+            const std::optional<int> top = topMet(s);
+            if (!top)
+                return glm::ivec2(x, y);
+            y = *top - f.mMin.y;
+        }
+        return std::nullopt;
+    }
+
+    void take(const Group& g, glm::ivec2 shift) {
+        const PixelBox& f = g.mFootprint;
+        mCells.insert(mTaken.size(), shifted(f, shift));
+        mTaken.push_back(shifted(f, shift));
+        mOut.mCellBands.push_back(g.mMembers);
+        // Lit on the gel's bottom or top row: the cell's rows past it repeat it.
+        const BandRegion& lead = *mPlans[g.mMembers.front()].mRegion;
+        mOut.mCellMargins.emplace_back(lead.mClippedBelow ? std::max(-f.mMin.y, 0) : 0,
+                                       lead.mClippedAbove ? std::max(f.mMax.y - mPixelSize.y, 0) : 0);
+        for (size_t k = 0; k < g.mMembers.size(); ++k) {
+            mOut.mAtlasShift[g.mMembers[k]] = shift + g.mOffsets[k];
+            mOut.mChannel[g.mMembers[k]] = int(k);
+        }
+        mOut.mAtlasSize.y = std::max(mOut.mAtlasSize.y, f.mMax.y + shift.y);
+    }
+};
+
+// Each cell as low as it fits, those lit on a left or right edge first (they have fewer columns
+// to choose from); a group that fits nowhere goes through the layers.
+void placeGroups(const std::vector<BandPlan>& plans, const std::vector<Group>& groups, AtlasPlacer& placer,
+                 AtlasPlan& out) {
+    for (int edges : {kLeft, kRight, kLeft | kRight, 0})
+        for (const Group& g : groups)
+            if ((edgesOf(plans[g.mMembers.front()]) & (kLeft | kRight)) == edges && !placer.place(g))
+                out.mLayered.insert(out.mLayered.end(), g.mMembers.begin(), g.mMembers.end());
+}
+
+// The gel widths in use, whole.
+int atlasWidth(const std::vector<PixelBox>& taken, glm::ivec2 pixelSize) {
+    int used = 1;
+    for (const PixelBox& t : taken)
+        used = std::max(used, (t.mMax.x + pixelSize.x - 1) / std::max(pixelSize.x, 1));
+    return used * pixelSize.x;
+}
+
+// Every band drawn in the band targets: unblurred bands whole, atlas bands up to their first
+// blur pass; and what each pre-layer clears before it is drawn.
+void planPreLayers(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands, glm::ivec2 pixelSize,
+                   AtlasPlan& out) {
     std::vector<size_t> preBands;
     for (size_t i : bands)
         if (!blurred(plans[i]) || out.mAtlasShift[i])
@@ -439,6 +464,37 @@ AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t
             clears.push_back(boxOf(i).mGuard);
         out.mPreLayerClears.push_back(std::move(clears));
     }
+}
+
+} // namespace
+
+AtlasPlan planAtlas(const std::vector<BandPlan>& plans, const std::vector<size_t>& bands,
+                    glm::ivec2 pixelSize, int columns, int maxRows, int channels) {
+    AtlasPlan out;
+    out.mAtlasShift.resize(plans.size());
+    out.mChannel.assign(plans.size(), 0);
+    columns = std::max(columns, 1);
+    const std::vector<PixelBox> feet = footprintsOf(plans, bands, pixelSize);
+    // Blurred bands go to the atlas; lit on both the bottom and the top row, through the layers.
+    std::vector<size_t> blurredBands;
+    std::vector<PixelBox> blurredFeet;
+    for (size_t i : bands) {
+        if (!blurred(plans[i]))
+            continue;
+        blurredFeet.push_back(feet[i]);
+        const int edges = edgesOf(plans[i]);
+        if ((edges & kBelow) && (edges & kAbove))
+            out.mLayered.push_back(i);
+        else
+            blurredBands.push_back(i);
+    }
+    const std::vector<Group> groups = groupsOf(plans, feet, blurredBands, size_t(std::clamp(channels, 1, 3)));
+    AtlasPlacer placer(plans, out, pixelSize, columns, maxRows, blurredFeet);
+    placeGroups(plans, groups, placer, out);
+    out.mAtlasCells = placer.taken();
+    if (out.mAtlasSize.y > 0)
+        out.mAtlasSize.x = atlasWidth(out.mAtlasCells, pixelSize);
+    planPreLayers(plans, bands, pixelSize, out);
     return out;
 }
 

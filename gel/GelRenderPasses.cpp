@@ -311,15 +311,20 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
         gl::ScopedFramebuffer target(image);
         gl::ScopedColorMask restoreMask(gl::state().colorMask);
         for (int channel = 0; channel < (channels ? 3 : 1); ++channel) {
-            TriMesh shapes;
+            TriMesh shapes, added;
             for (size_t i : layer)
                 if (!channels || (*channels)[i] == channel)
-                    appendBandShapes(shapes, mBands[i], plans[i]);
-            if (shapes.getNumVertices() == 0)
+                    appendDrawnShapes(shapes, added, i, plans[i]);
+            if (shapes.getNumVertices() == 0 && added.getNumVertices() == 0)
                 continue;
             if (channels)
                 gl::setColorMask(channelMask(1u << channel, 0));
-            gl::draw(shapes);
+            if (shapes.getNumVertices() > 0)
+                gl::draw(shapes);
+            if (added.getNumVertices() > 0) {
+                gl::ScopedBlend add(gl::BlendFactor::One, gl::BlendFactor::One);
+                gl::draw(added);
+            }
         }
     }
     std::vector<std::vector<BandWarp>> warps;
@@ -626,8 +631,35 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
     }
 }
 
-void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan) const {
-    const float f = faintFactor();
+void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const {
+    if (!mCombined) {
+        appendBandShapes(alone, mBands[i], plan);
+        return;
+    }
+    const std::vector<size_t>& members = mCombined->mMembers[i];
+    const float scale = mCombined->mScale[i];
+    if (members.size() == 1 && scale == 1) {
+        appendBandShapes(alone, (*mMemberBands)[members.front()], (*mMemberPlans)[members.front()]);
+        return;
+    }
+    // Bodies and smears summed row by row (the members share their columns), flames one by one.
+    const Rectf& lead = mBands[i].mRect;
+    const RowGrey grey = rowGrey(*mMemberBands, members, faintFactor(), mScale, mPixelSize.y);
+    for (size_t k = 0; k < grey.mGrey.size(); ++k)
+        if (grey.mGrey[k] > 0) {
+            const float row = float(grey.mFirst + int(k));
+            appendSolidRect(added, Rectf(lead.x1, row / mScale, lead.x2, (row + 1) / mScale),
+                            ColorA::gray(grey.mGrey[k] / scale));
+        }
+    for (size_t m : members) {
+        const ColorA core = ColorA::gray(faintFactor() * (*mMemberBands)[m].mBrightness / scale);
+        for (const Rectf& r : (*mMemberPlans)[m].mFlames)
+            appendSolidRect(added, r, core);
+    }
+}
+
+void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade) const {
+    const float f = faintFactor() * shade;
     appendSmear(mesh, band.mRect, -1, band.mSmearAbove, ColorA::gray(f * band.mSmearAboveBrightness[0]),
                 ColorA::gray(f * band.mSmearAboveBrightness[1]));
     appendSmear(mesh, band.mRect, +1, band.mSmearBelow, ColorA::gray(f * band.mSmearBelowBrightness[0]),
