@@ -247,8 +247,8 @@ std::vector<size_t> GelRender::renderAtlasRound(const std::vector<BandPlan>& pla
 }
 
 int GelRender::atlasColumns() const {
-    // As many gel widths as a texture row of a common size takes: more columns give bands lit
-    // on the gel's bottom or top row more floors to stand on.
+    // As many gel widths as a texture row of a common size takes: the more cells a row holds,
+    // the fewer rows (and rounds) the bands need.
     const int width = std::min(4096, gl::Texture2d::getMaxSize());
     return std::clamp(width / std::max(mPixelSize.x, 1), 1, 8);
 }
