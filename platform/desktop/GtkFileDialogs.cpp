@@ -68,6 +68,18 @@ bool confirmReplace(const fs::path& path) {
     return replace;
 }
 
+void runMessage(const std::string& primary, const std::string& secondary) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", primary.c_str());
+    if (!secondary.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", secondary.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Velmor");
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    pumpGtkEvents();
+}
+
 class GtkFileDialogs : public FileDialogs {
 public:
     std::optional<fs::path> chooseOpenFile(const std::vector<std::string>& extensions) override {
@@ -85,6 +97,11 @@ public:
                 return runChooser(GTK_FILE_CHOOSER_ACTION_SAVE, extensions, previous);
             },
             confirmReplace, extension);
+    }
+
+    void showMessage(const std::string& primary, const std::string& secondary) override {
+        if (initGtk())
+            runMessage(primary, secondary);
     }
 };
 
