@@ -87,8 +87,12 @@ std::string causeLine(const std::string& text) {
     }
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    if (line.size() > kMaxCause)
-        line = line.substr(0, kMaxCause) + "…";
+    if (line.size() > kMaxCause) {
+        size_t cut = kMaxCause;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a character's bytes
+        line = line.substr(0, cut) + "…";
+    }
     return line.empty() ? std::string("Unknown error") : line;
 }
 

@@ -85,3 +85,11 @@ TEST_F(GtkPanels, AMessageShowsItsTextsAndEndsLikeAPanel) {
     EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/a.json: Permission denied");
     EXPECT_EQ(mModalEnded, 1);
 }
+
+// A file name need not be UTF-8; the message still shows, its stray bytes replaced.
+TEST_F(GtkPanels, AMessageNamingAFileThatIsNotUtf8StillShowsIt) {
+    GtkDialogDriver driver({DialogAnswer{true, {}}});
+    showMessage("The file could not be opened.", "/tmp/caf\xe9.json: holds no sample");
+    ASSERT_EQ(driver.getSeen().size(), 1u);
+    EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/caf\uFFFD.json: holds no sample");
+}
