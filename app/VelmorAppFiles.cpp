@@ -70,12 +70,98 @@ std::optional<std::string> writeSaveFile(const VelmorApp& app, const boost::file
     }
 }
 
+// A sample read whole that the gel cannot take; what() is the reason.
+class ExcRefused : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A reader's message on one line, and not so long that it fills the screen.
+std::string causeLine(const std::string& text) {
+    constexpr size_t kMaxCause = 200;
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (!blank || (!line.empty() && line.back() != ' '))
+            line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    if (line.size() > kMaxCause) {
+        size_t cut = kMaxCause;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a character's bytes
+        line = line.substr(0, cut) + "…";
+    }
+    return line.empty() ? std::string("Unknown error") : line;
+}
+
+// The message's details: one line per file, at most kMaxListed of them.
+std::string listFileProblems(const std::vector<VelmorApp::FileProblem>& problems) {
+    constexpr size_t kMaxListed = 20;
+    std::string text;
+    for (size_t i = 0; i < problems.size() && i < kMaxListed; ++i)
+        text += (i ? "\n" : "") + problems[i].path.string() + ": " + problems[i].cause;
+    if (problems.size() > kMaxListed)
+        text += "\nand " + std::to_string(problems.size() - kMaxListed) + " more";
+    return text;
+}
+
+std::string openHeading(size_t) {
+    return "The file could not be opened.";
+}
+
+std::string dropHeading(size_t failed) {
+    return failed == 1 ? std::string("A dropped file could not be opened.")
+                       : std::to_string(failed) + " dropped files could not be opened.";
+}
+
 } // namespace
+
+void VelmorApp::runFileCommand(const std::function<void()>& command,
+                               const std::function<std::string(size_t)>& heading) {
+    std::vector<FileProblem> problems;
+    std::vector<FileProblem>* outer = mFileProblems;
+    mFileProblems = &problems;
+    command();
+    mFileProblems = outer;
+    if (!problems.empty())
+        showMessage(heading(problems.size()), listFileProblems(problems));
+}
+
+void VelmorApp::noteFileProblem(const boost::filesystem::path& path, const std::string& cause) {
+    if (mFileProblems)
+        mFileProblems->push_back({path, cause});
+}
+
+void VelmorApp::reportLoadFailure(std::ostream& out, const char* line, const boost::filesystem::path& path) {
+    std::string shown; // the reason the line gives: budgets and refusals
+    std::string cause;
+    try {
+        throw;
+    } catch (const ExcBudget& e) {
+        shown = cause = e.what();
+    } catch (const ExcRefused& e) {
+        shown = cause = e.what();
+    } catch (const ExcFileIo& e) {
+        cause = causeLine(e.cause());
+    } catch (const std::exception& e) {
+        cause = causeLine(e.what());
+    } catch (...) {
+        cause = "Unknown error";
+    }
+    out << line << quotePath(path) << "'" << (shown.empty() ? "" : ": " + shown) << std::endl;
+    noteFileProblem(path, cause);
+}
 
 void VelmorApp::fileDrop(FileDropEvent event) {
     glm::vec2 position(event.getPos());
-    for (const boost::filesystem::path& file : event.getFiles())
-        load(file, &position, nullptr);
+    runFileCommand(
+        [&] {
+            for (const boost::filesystem::path& file : event.getFiles())
+                load(file, &position, nullptr);
+        },
+        dropHeading);
 }
 
 void VelmorApp::load(const boost::filesystem::path& path, const glm::vec2* dropPosition,
@@ -97,11 +183,11 @@ void VelmorApp::loadXmlSample(const boost::filesystem::path& path, const glm::ve
         std::shared_ptr<Sample> sample;
         if (doc.hasChild(Sample::kRootXMLNodeName))
             sample = std::make_shared<Sample>(doc);
+        else
+            noteFileProblem(path, "holds no sample");
         receiveSample(sample, dropPosition, outSample);
-    } catch (const ExcBudget& e) {
-        std::cout << "Failed to load .xml '" << quotePath(path) << "': " << e.what() << std::endl;
     } catch (...) {
-        std::cout << "Failed to load .xml '" << quotePath(path) << "'" << std::endl;
+        reportLoadFailure(std::cout, "Failed to load .xml '", path);
     }
 }
 
@@ -111,18 +197,23 @@ void VelmorApp::loadJsonFile(const boost::filesystem::path& path, const glm::vec
         JsonTree tree = JsonTree::load(path);
         std::string type = getJsonSaveFileType(tree);
         if (type == "sample") {
-            receiveSample(tryJsonToSample(tree), dropPosition, outSample);
+            std::shared_ptr<Sample> sample = tryJsonToSample(tree);
+            if (!sample)
+                noteFileProblem(path, "holds no sample");
+            receiveSample(sample, dropPosition, outSample);
         } else if (type == "gel") {
             std::shared_ptr<Gel> gel = tryJsonToGel(tree);
+            if (!gel)
+                noteFileProblem(path, "holds no gel");
             if (gel && mGelView)
                 mGelView->setGel(gel);
         } else {
             std::cerr << "Unknown json file type '" << type << "'" << std::endl;
+            noteFileProblem(path, type.empty() ? std::string("not a sample or gel file")
+                                               : "unknown file type '" + type + "'");
         }
-    } catch (const ExcBudget& e) {
-        std::cerr << "Failed to load .json '" << quotePath(path) << "': " << e.what() << std::endl;
     } catch (...) {
-        std::cerr << "Failed to load .json '" << quotePath(path) << "'" << std::endl;
+        reportLoadFailure(std::cerr, "Failed to load .json '", path);
     }
 }
 
@@ -140,7 +231,7 @@ void VelmorApp::loadImageFile(const boost::filesystem::path& path, const glm::ve
         mViews.addView(view);
         mViews.setKeyboardFocusView(view);
     } catch (...) {
-        std::cout << "Failed to load image '" << quotePath(path) << "'" << std::endl;
+        reportLoadFailure(std::cout, "Failed to load image '", path);
     }
 }
 
@@ -159,7 +250,7 @@ void VelmorApp::receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* d
     if (lane == -1)
         lane = gelView->mGel->getFirstEmptyLane();
     if (lane == -1)
-        return;
+        throw ExcRefused("every lane holds a sample");
     // Throws past a budget, leaving the gel as it was.
     Budget::checkReplace(*gelView->mGel, lane, *sample);
     gelView->setSample(lane, sample);
@@ -212,7 +303,7 @@ JsonTree VelmorApp::wrapJsonToSaveInFile(const JsonTree& payload, const std::str
 
 void VelmorApp::promptUserToOpenFile() {
     if (auto path = getOpenFilePath({"json", "xml"}))
-        load(*path, nullptr, nullptr);
+        runFileCommand([&] { load(*path, nullptr, nullptr); }, openHeading);
 }
 
 void VelmorApp::promptUserToSaveGel() {
@@ -255,8 +346,10 @@ void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, c
     if (!chosen)
         return;
     boost::filesystem::path path = *chosen;
-    if (std::optional<std::string> cause = writeSaveFile(*this, path, makePayload, type))
+    if (std::optional<std::string> cause = writeSaveFile(*this, path, makePayload, type)) {
         std::cerr << "Failed to save .json '" << quotePath(path) << "': " << *cause << std::endl;
+        showMessage("The " + type + " could not be saved.", listFileProblems({{path, *cause}}));
+    }
 }
 
 } // namespace velmor

@@ -125,11 +125,21 @@ bool GelView::admitsGrowth(const Sample& sample, const Budget::Tally& growth) {
     if (!mGel || std::none_of(mGel->mSamples.begin(), mGel->mSamples.end(),
                               [&sample](const std::shared_ptr<Sample>& s) { return s.get() == &sample; }))
         return true;
+    return admitsGelGrowth(growth);
+}
+
+bool GelView::admitsGelGrowth(const Budget::Tally& growth) {
+    if (!mGel)
+        return true;
     try {
         Budget::checkGrowth(*mGel, growth);
         return true;
     } catch (const ExcBudget& e) {
-        Budget::reportRefusal(e);
+        // A slider dragged past a budget asks again at every move: one line says it.
+        const bool pressed = mCollection && mCollection->mMouseDownView;
+        if (!pressed || mCollection->mPressCount != mRefusalPress)
+            Budget::reportRefusal(e);
+        mRefusalPress = pressed ? mCollection->mPressCount : 0;
         return false;
     }
 }

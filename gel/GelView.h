@@ -102,6 +102,9 @@ public:
     void gelDidChange() override;
     // Checks an edit of a sample in a lane against the gel's budgets before it is made.
     bool admitsGrowth(const Sample& sample, const Budget::Tally& growth) override;
+    // The same for growth of the gel as a whole; prints the refusal line at most once per press
+    // of the mouse, however often a drag asks.
+    bool admitsGelGrowth(const Budget::Tally& growth);
     // Builds a pinned loupe's sample again from the gel at its point.
     void updateGelDetailViewContent(std::shared_ptr<SampleView> view) override;
     // Every lane's bands are recomputed, then the views refresh.
@@ -210,6 +213,8 @@ private:
 
     std::weak_ptr<Sample> mDragBandSample;
     size_t mDragBandFragCount = 0;
+    // The press (ViewCollection::mPressCount) whose refusal was printed; 0 for none.
+    uint64_t mRefusalPress = 0;
 
     // What every change ends in once the bands are up to date.
     void refreshAfterBandChange();

@@ -190,6 +190,19 @@ void GelView::mouseDown(MouseEvent event) {
         mCollection->setKeyboardFocusView(mSampleView);
 }
 
+namespace {
+
+// The least a right-click's fragment adds: one fragment of seven weights, the first of them 1,
+// so one band.
+Budget::Tally leastNewFragmentGrowth() {
+    Sample::Fragment least;
+    least.mAggregate.mWeights.assign(7, 0.f);
+    least.mAggregate.mWeights[0] = 1.f;
+    return Budget::tally(least);
+}
+
+} // namespace
+
 bool GelView::newFragmentAtPos(glm::vec2 windowPoint) {
     const glm::vec2 inParent = transformPoint(getRootToParentMatrix(), windowPoint);
     if (!mGel || !mFrame.contains(inParent))
@@ -197,13 +210,27 @@ bool GelView::newFragmentAtPos(glm::vec2 windowPoint) {
     const int lane = pickLane(inParent);
     if (lane == -1)
         return false;
+    // Checked before the lane is selected: selecting an empty lane gives it a sample (and a new
+    // sample view draws from the shared generator), and a refusal must leave all that as it was.
+    if (!admitsGelGrowth(leastNewFragmentGrowth()))
+        return false;
+    const int selectedBefore = mSelectedMicrotube;
+    const bool laneWasEmpty = !getSample(lane);
     if (lane != mSelectedMicrotube)
         selectMicrotube(lane);
     if (!mSampleView || !mSampleView->mSample)
         return false;
     const std::shared_ptr<Sample> sample = mSampleView->mSample;
-    if (!mSampleView->newFragment())
+    // Multimer draws can add more than the least: such a refusal empties the lane again.
+    auto refuse = [&] {
+        if (laneWasEmpty && sample->mFragments.empty()) {
+            selectMicrotube(selectedBefore);
+            setSample(lane, nullptr);
+        }
         return false;
+    };
+    if (!mSampleView->newFragment())
+        return refuse();
     const int index = int(sample->mFragments.size()) - 1;
     Sample::Fragment& f = sample->mFragments.back();
     const Budget::Tally added = Budget::tally(f);
@@ -216,7 +243,7 @@ bool GelView::newFragmentAtPos(glm::vec2 windowPoint) {
     if (!admitsGrowth(*sample, Budget::tally(f) - added)) {
         sample->mFragments.pop_back();
         sampleDidChange(sample);
-        return false;
+        return refuse();
     }
 
     const int y = saturatingCast<int>(transformPoint(getRootToChildMatrix(), windowPoint).y);

@@ -29,6 +29,14 @@ std::string valueText(float v, const char* unit) {
     return addCommasToNumericStr(formatFloat(v)) + unit;
 }
 
+// A whole number in full (no exponent however large), commas between its digits.
+std::string wholeNumberText(int n, const char* unit) {
+    const std::string digits = std::to_string(n);
+    if (n < 0)
+        return "-" + addCommasToNumericStr(digits.substr(1)) + unit;
+    return addCommasToNumericStr(digits) + unit;
+}
+
 } // namespace
 
 FragmentView::FragmentView() {
@@ -148,7 +156,12 @@ Slider FragmentView::makeSizeSlider() {
             fragmentDidChange();
         }
     };
-    s.mMappedValueToString = [](float v) { return valueText(v, " bp"); };
+    // The fragment's own size: the knob sits on the 100 bp grid, but a 250 bp ladder band is
+    // 250 bp, not the 300 its knob shows.
+    s.mMappedValueToString = [this](float v) {
+        const auto* f = getFragment();
+        return f ? wholeNumberText(f->mBases, " bp") : valueText(v, " bp");
+    };
     return s;
 }
 

@@ -17,6 +17,35 @@ int newFragmentBases(float r1, float r2) {
     return std::min(int(r1 * 13999.f * r2 + 1.f), 13999);
 }
 
+namespace {
+
+// A random DNA fragment, most often short.
+Sample::Fragment drawNewFragment(Rand& rand) {
+    Sample::Fragment f;
+    // Every draw its own statement: the order of draws is part of the behaviour.
+    f.mColor = FragmentView::getRandomColorFromPalette(&rand);
+    const float r1 = rand.nextFloat();
+    const float r2 = rand.nextFloat();
+    f.mBases = newFragmentBases(r1, r2);
+    const float r3 = rand.nextFloat();
+    f.mMass = r3 * GelSim::kTuning.mSampleMassHigh;
+    const float r4 = rand.nextFloat();
+    if (r4 < kConfig.mNewFragAspectRatioChance) {
+        const float r5 = rand.nextFloat();
+        f.mAspectRatio = r5 * 7.f + 1.f;
+    }
+    f.mAggregate.mWeights.resize(7, 0.f);
+    const float r6 = rand.nextFloat();
+    if (r6 < kConfig.mNewFragAggregateChance) {
+        const uint32_t k = rand.nextUint() % 7u;
+        for (uint32_t j = 0; j < k; ++j)
+            f.mAggregate.mWeights[j] = rand.nextFloat();
+    }
+    return f;
+}
+
+} // namespace
+
 void SampleView::tick(float /*dt*/) {
     // Edits made anywhere reach the molecules.
     mMolecularSim.setSample(mSample, &mMolecularSim.mDegradeFilter);
@@ -183,28 +212,13 @@ void SampleView::fragmentDidChange(int /*i*/) {
 bool SampleView::newFragment() {
     if (!mSample)
         return false;
-    Sample::Fragment f;
-    // Every draw its own statement: the order of draws is part of the behaviour.
-    f.mColor = FragmentView::getRandomColorFromPalette(&mRand);
-    const float r1 = mRand.nextFloat();
-    const float r2 = mRand.nextFloat();
-    f.mBases = newFragmentBases(r1, r2);
-    const float r3 = mRand.nextFloat();
-    f.mMass = r3 * GelSim::kTuning.mSampleMassHigh;
-    const float r4 = mRand.nextFloat();
-    if (r4 < kConfig.mNewFragAspectRatioChance) {
-        const float r5 = mRand.nextFloat();
-        f.mAspectRatio = r5 * 7.f + 1.f;
-    }
-    f.mAggregate.mWeights.resize(7, 0.f);
-    const float r6 = mRand.nextFloat();
-    if (r6 < kConfig.mNewFragAggregateChance) {
-        const uint32_t k = mRand.nextUint() % 7u;
-        for (uint32_t j = 0; j < k; ++j)
-            f.mAggregate.mWeights[j] = mRand.nextFloat();
-    }
+    // Drawn from a copy, kept only when the budgets admit the fragment: a refused press leaves
+    // the generator where it was, so the fragment made once there is room is the same one.
+    Rand draws = mRand;
+    Sample::Fragment f = drawNewFragment(draws);
     if (!admitsGrowth(Budget::tally(f)))
         return false;
+    mRand = draws;
     mSample->mFragments.push_back(f);
     if (auto gel = gelView())
         gel->sampleDidChange(mSample);

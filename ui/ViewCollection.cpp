@@ -103,6 +103,7 @@ void ViewCollection::updateRollover(glm::vec2 p) {
 
 void ViewCollection::mouseDown(MouseEvent event) {
     mMouseDownLoc = event.getPos();
+    ++mPressCount;
     // A press without a release in between must not leave the earlier view looking pressed.
     if (mMouseDownView)
         mMouseDownView->mHasMouseDown = false;

@@ -3,6 +3,7 @@
 #include "platform/core/Events.h"
 #include "ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <list>
@@ -22,6 +23,8 @@ public:
     glm::vec2 mMouseLoc{0, 0};
     glm::vec2 mMouseMoved{0, 0};
     std::shared_ptr<View> mMouseDownView;
+    // Presses so far: tells one press (and the drags and release that follow) from the next.
+    uint64_t mPressCount = 0;
     std::shared_ptr<View> mRolloverView;
     std::shared_ptr<View> mKeyboardFocusView;
     std::list<std::shared_ptr<View>> mViewList;

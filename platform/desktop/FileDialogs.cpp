@@ -44,6 +44,11 @@ std::optional<fs::path> getSaveFilePath(const std::vector<std::string>& extensio
     return result;
 }
 
+void showMessage(const std::string& primary, const std::string& secondary) {
+    currentDialogs().showMessage(primary, secondary);
+    modalEnded();
+}
+
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) {
     state().dialogs = std::move(dialogs);
 }

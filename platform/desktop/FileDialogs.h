@@ -19,6 +19,10 @@ public:
     chooseOpenFile(const std::vector<std::string>& extensions) = 0;
     virtual std::optional<boost::filesystem::path>
     chooseSaveFile(const std::vector<std::string>& extensions) = 0;
+    // Tells the user that something they asked for failed: `primary` in short, `secondary` the
+    // details (may hold several lines). Returns when it is dismissed. Panels with nowhere to show
+    // it show nothing.
+    virtual void showMessage(const std::string& /*primary*/, const std::string& /*secondary*/) {}
 };
 
 // The GTK 3 file chooser: offers only the given extensions, appends the first one to a
@@ -28,6 +32,9 @@ std::shared_ptr<FileDialogs> makeGtkFileDialogs();
 // Shows the current panels (GTK unless replaced), then runs the modal-dialog handler.
 std::optional<boost::filesystem::path> getOpenFilePath(const std::vector<std::string>& extensions);
 std::optional<boost::filesystem::path> getSaveFilePath(const std::vector<std::string>& extensions);
+
+// Shows a message with the current panels, then runs the modal-dialog handler.
+void showMessage(const std::string& primary, const std::string& secondary);
 
 // Replaces the panels (tests install a fake); null goes back to GTK.
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
@@ -50,27 +57,36 @@ std::optional<boost::filesystem::path> resolveSavePath(
     const std::function<bool(const boost::filesystem::path&)>& confirmReplace, const std::string& extension);
 
 // Stands in for the panels in tests: answers from a queue (cancel when it is empty) and
-// records what was asked.
+// records what was asked and shown.
 class FakeFileDialogs : public FileDialogs {
 public:
     struct Request {
         bool save = false;
         std::vector<std::string> extensions;
     };
+    struct Message {
+        std::string primary;
+        std::string secondary;
+    };
 
     void pushAnswer(std::optional<boost::filesystem::path> answer) { mAnswers.push_back(std::move(answer)); }
     const std::vector<Request>& getRequests() const { return mRequests; }
+    const std::vector<Message>& getMessages() const { return mMessages; }
 
     std::optional<boost::filesystem::path>
     chooseOpenFile(const std::vector<std::string>& extensions) override;
     std::optional<boost::filesystem::path>
     chooseSaveFile(const std::vector<std::string>& extensions) override;
+    void showMessage(const std::string& primary, const std::string& secondary) override {
+        mMessages.push_back({primary, secondary});
+    }
 
 private:
     std::optional<boost::filesystem::path> nextAnswer(bool save, const std::vector<std::string>& extensions);
 
     std::vector<std::optional<boost::filesystem::path>> mAnswers;
     std::vector<Request> mRequests;
+    std::vector<Message> mMessages;
 };
 
 } // namespace velmor

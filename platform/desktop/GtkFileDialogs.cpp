@@ -68,6 +68,27 @@ bool confirmReplace(const fs::path& path) {
     return replace;
 }
 
+// File names need not be UTF-8, and GTK shows no text that is not: such bytes become U+FFFD.
+std::string validUtf8(const std::string& text) {
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string out = valid ? valid : "";
+    g_free(valid);
+    return out;
+}
+
+void runMessage(const std::string& primary, const std::string& secondary) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", validUtf8(primary).c_str());
+    if (!secondary.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                 validUtf8(secondary).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Velmor");
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    pumpGtkEvents();
+}
+
 class GtkFileDialogs : public FileDialogs {
 public:
     std::optional<fs::path> chooseOpenFile(const std::vector<std::string>& extensions) override {
@@ -85,6 +106,11 @@ public:
                 return runChooser(GTK_FILE_CHOOSER_ACTION_SAVE, extensions, previous);
             },
             confirmReplace, extension);
+    }
+
+    void showMessage(const std::string& primary, const std::string& secondary) override {
+        if (initGtk())
+            runMessage(primary, secondary);
     }
 };
 

@@ -212,16 +212,30 @@ TEST_F(EditorFixture, DirectSettersStoreAndLabelAsTheFragmentReads) {
     EXPECT_EQ(frag(1).mBases, 37) << "only the bound fragment changes";
 }
 
-TEST_F(EditorFixture, SizeTextIsTheSteppedClampedSliderValue) {
+// The text is the fragment's size; the knob stays on the slider's 100 bp grid.
+TEST_F(EditorFixture, SizeTextIsTheFragmentsOwnSizeWhileTheKnobKeepsItsStep) {
     struct Case {
         int bases;
+        float knob;
         const char* text;
     };
-    const Case cases[] = {{1234, "1,200 bp"}, {37, "100 bp"}, {14000, "14,000 bp"}, {1250, "1,300 bp"}};
+    const Case cases[] = {
+        {1234, 1200, "1,234 bp"},
+        {37, 100, "37 bp"},
+        {14000, 14000, "14,000 bp"},
+        {1250, 1300, "1,250 bp"},
+        {150, 200, "150 bp"},
+        {250, 300, "250 bp"},
+        {750, 800, "750 bp"},
+        {100, 100, "100 bp"},
+        {1234567, 14000, "1,234,567 bp"},
+        {INT_MAX, 14000, "2,147,483,647 bp"},
+    };
     for (const auto& c : cases) {
         frag().mBases = c.bases;
         editor->syncWidgetsToModel();
         EXPECT_EQ(text(kSize), c.text) << c.bases;
+        EXPECT_EQ(slider(kSize).getMappedValue(), c.knob) << c.bases;
         EXPECT_EQ(frag().mBases, c.bases) << "reading does not write";
     }
 }
@@ -319,7 +333,8 @@ TEST_F(EditorFixture, SetFragmentPullsOnlyForAnotherPair) {
 
     editor->setFragment(sample, 1);
     EXPECT_FLOAT_EQ(slider(kMass).mValue, 9.f / 174.f);
-    EXPECT_EQ(text(kSize), "100 bp");
+    EXPECT_EQ(slider(kSize).getMappedValue(), 100.f); // 37 bp on the 100 bp grid
+    EXPECT_EQ(text(kSize), "37 bp");
 
     auto other = std::make_shared<Sample>(*sample);
     other->mFragments[1].mMass = 175.f;

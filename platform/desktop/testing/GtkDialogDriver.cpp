@@ -81,6 +81,17 @@ struct GtkDialogDriver::Impl {
         SeenDialog d;
         if (!GTK_IS_FILE_CHOOSER(dialog)) {
             d.kind = "question";
+            if (GTK_IS_MESSAGE_DIALOG(dialog)) {
+                GtkMessageType type = GTK_MESSAGE_QUESTION;
+                gchar* text = nullptr;
+                gchar* secondary = nullptr;
+                g_object_get(dialog, "message-type", &type, "text", &text, "secondary-text", &secondary,
+                             nullptr);
+                if (type != GTK_MESSAGE_QUESTION)
+                    d.kind = "message";
+                d.text = takeString(text);
+                d.secondaryText = takeString(secondary);
+            }
             return d;
         }
         auto* chooser = GTK_FILE_CHOOSER(dialog);

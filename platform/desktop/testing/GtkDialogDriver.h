@@ -8,7 +8,8 @@
 namespace velmor::testing {
 
 // How to answer one dialog. A file chooser that is accepted gets `file` typed into it (the
-// save panel) or selected (the open panel); a question is accepted or refused.
+// save panel) or selected (the open panel); a question is accepted or refused; a message is
+// dismissed either way.
 struct DialogAnswer {
     bool accept = false;
     boost::filesystem::path file;
@@ -16,9 +17,11 @@ struct DialogAnswer {
 
 // What a dialog looked like when it was answered.
 struct SeenDialog {
-    std::string kind;        // "open", "save" or "question"
-    std::string filterName;  // the chooser's current filter
-    std::string currentName; // the save panel's name field as the dialog opened
+    std::string kind;          // "open", "save", "question" or "message"
+    std::string filterName;    // the chooser's current filter
+    std::string currentName;   // the save panel's name field as the dialog opened
+    std::string text;          // a question's or message's main text
+    std::string secondaryText; // and its details
 };
 
 // Answers the next GTK dialogs from inside their own modal loop, for tests under a display.

@@ -40,6 +40,14 @@ std::shared_ptr<Sample> sampleOfTally(const Budget::Tally& t) {
     return s;
 }
 
+// Two generators at the same point of their sequences.
+bool sameDraws(Rand a, Rand b) {
+    for (int i = 0; i < 4; ++i)
+        if (a.nextUint() != b.nextUint())
+            return false;
+    return true;
+}
+
 // The start-up gel with the ladder in lane 0, and what opening, dropping and editing do at and
 // past the budgets.
 class BudgetApp : public AppFixture {
@@ -160,21 +168,38 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     // Bands are checked first, and every edit here adds at least one.
     const std::string bands = "bands, more than 100000 in one gel";
 
+    // A refused fragment takes no draws: the one made once there is room is the same.
+    const auto sampleView = view.mSampleView;
+    const Rand viewDraws = sampleView->mRand;
+    const Rand sharedDraws = Rand::sBase;
     expectRefused(
         "+ button", [&] { EXPECT_FALSE(view.mSampleView->newFragment()); }, bands);
+    EXPECT_TRUE(sameDraws(sampleView->mRand, viewDraws));
     expectRefused(
-        "right-click",
+        "right-click on the selected lane",
+        [&] {
+            const glm::ivec2 p = window({0.5f * view.mGel->mLaneWidth, 300.f});
+            mHarness->mouseMove(p);
+            mHarness->mouseDown(p, kRightDown);
+            mHarness->mouseUp(p, kRightDown);
+        },
+        bands);
+    EXPECT_TRUE(sameDraws(sampleView->mRand, viewDraws));
+    // Selecting the empty lane would give it a sample and a new sample view: neither happens.
+    expectRefused(
+        "right-click on an empty lane",
         [&] {
             const glm::ivec2 p = window({2.5f * view.mGel->mLaneWidth, 300.f});
             mHarness->mouseMove(p);
             mHarness->mouseDown(p, kRightDown);
             mHarness->mouseUp(p, kRightDown);
-            // Selecting the empty lane gave it an empty sample, which holds nothing.
-            ASSERT_TRUE(view.getSample(2));
-            EXPECT_TRUE(view.getSample(2)->mFragments.empty());
-            view.setSample(2, nullptr);
         },
         bands);
+    EXPECT_FALSE(view.getSample(2));
+    EXPECT_EQ(view.mSelectedMicrotube, 0);
+    EXPECT_EQ(view.mSampleView, sampleView);
+    EXPECT_TRUE(sameDraws(sampleView->mRand, viewDraws));
+    EXPECT_TRUE(sameDraws(Rand::sBase, sharedDraws));
     expectRefused(
         "Alt-press on a band",
         [&] {
@@ -228,6 +253,70 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     ASSERT_EQ(ladder->getDye(3), 0.f);
     expectRefused(
         "dye mass", [&] { dyeSlider->mSlider.mSetter(5.f); }, bands);
+}
+
+// A slider dragged past a budget asks again at every move: the refusal is one line per gesture,
+// from the press to the release, and the next gesture prints its own.
+TEST_F(BudgetApp, ASliderDraggedPastABudgetPrintsOneLinePerGesture) {
+    fillToTheBudgets();
+    GelView& view = *mApp->mGelView;
+    view.selectMicrotube(0);
+    view.mSampleView->selectFragment(0);
+    mHarness->runFrames(2);
+    ASSERT_TRUE(view.mSampleView->mFragEditor);
+    std::shared_ptr<SliderView> graph;
+    for (const auto& s : view.mSampleView->mFragEditor->mSliders)
+        if (s->mSlider.mGraphSetter)
+            graph = s;
+    ASSERT_TRUE(graph);
+    const auto ladder = view.getSample(0);
+    const std::string saved = view.mGel->toJson().serialize();
+
+    // Presses at a and drags to b in steps (points of the slider view's bounds), then releases.
+    auto gesture = [&](const SliderView& slider, glm::vec2 a, glm::vec2 b) {
+        const glm::ivec2 from(glm::round(transformPoint(slider.getChildToRootMatrix(), a)));
+        const glm::ivec2 to(glm::round(transformPoint(slider.getChildToRootMatrix(), b)));
+        mHarness->mouseMove(from);
+        CaptureStderr();
+        mHarness->mouseDown(from);
+        mHarness->mouseDragTo(from, to, 6);
+        mHarness->mouseUp(to);
+        return GetCapturedStderr();
+    };
+    auto overBudgetLines = [](const std::string& err) {
+        size_t n = 0;
+        for (size_t at = err.find("Over budget: "); at != std::string::npos;
+             at = err.find("Over budget: ", at + 1))
+            ++n;
+        return n;
+    };
+
+    // Across the multimer columns at weight 1: each new positive weight is one more band.
+    const Slider& g = graph->mSlider;
+    const float column = (g.mEndpoint[1].x - g.mEndpoint[0].x) / 7;
+    const float top = g.mEndpoint[0].y - g.mGraphHeight + 6;
+    for (int i = 0; i < 2; ++i) {
+        const std::string err = gesture(*graph, {std::round(g.mEndpoint[0].x + 1.5f * column), top},
+                                        {std::round(g.mEndpoint[0].x + 5.5f * column), top});
+        EXPECT_EQ(overBudgetLines(err), 1u) << "multimer graph, gesture " << i << ": " << err;
+    }
+
+    // Along a dye's bar: a first mass is a new dye entry with its band.
+    view.mSampleView->selectFragment(-1);
+    view.mSampleView->openSettingsView(true);
+    mHarness->runFrames(1);
+    ASSERT_TRUE(view.mSampleView->mSettingsView);
+    const auto dye = view.mSampleView->mSettingsView->mSliders.at(3);
+    const Slider& d = dye->mSlider;
+    const auto bar = [&](float t) {
+        return glm::vec2(std::round(glm::mix(d.mEndpoint[0].x, d.mEndpoint[1].x, t)), d.mEndpoint[0].y);
+    };
+    for (int i = 0; i < 2; ++i) {
+        const std::string err = gesture(*dye, bar(0.2f), bar(0.8f));
+        EXPECT_EQ(overBudgetLines(err), 1u) << "dye slider, gesture " << i << ": " << err;
+    }
+    EXPECT_EQ(ladder->getDye(3), 0.f);
+    EXPECT_EQ(view.mGel->toJson().serialize(), saved);
 }
 
 } // namespace

@@ -74,18 +74,25 @@ TEST_F(LoadIntoGel, OverAnOccupiedLaneOrOutsideTheGelTheFirstEmptyLaneIsChosen) 
     EXPECT_EQ(laneName(2), "Dropped");
 }
 
-TEST_F(LoadIntoGel, WithEveryLaneFullTheSampleIsDiscardedSilently) {
+// The sample is discarded with one line naming its file; a load that is no command of the
+// user's (the ladder at start-up loads this way) shows no message.
+TEST_F(LoadIntoGel, WithEveryLaneFullTheSampleIsDiscardedWithOneLineNamingTheFile) {
     for (int i = 1; i < 7; ++i)
         mApp->load(mSampleFile, nullptr, nullptr);
+    const fs::path xml =
+        write("s.xml", R"(<Sample name="X"><Fragment><Bases value="900"/></Fragment></Sample>)");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     mApp->load(mSampleFile, nullptr, nullptr);
+    mApp->load(xml, nullptr, nullptr);
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(out.find("Failed"), std::string::npos);
+    EXPECT_EQ(err, "Failed to load .json '\"" + mSampleFile.string() + "\"': every lane holds a sample\n");
+    EXPECT_EQ(out.substr(out.find("Failed")),
+              "Failed to load .xml '\"" + xml.string() + "\"': every lane holds a sample\n");
     for (int lane = 1; lane < 7; ++lane)
         EXPECT_EQ(laneName(lane), "Dropped") << lane;
+    EXPECT_TRUE(mDialogs->getMessages().empty());
 }
 
 TEST_F(LoadIntoGel, AGelFileReplacesTheShownGelWithItsOwnLaneCount) {

@@ -1,10 +1,15 @@
 #include "AppFixture.h"
 
+#include "model/Budget.h"
+#include "model/Sample.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/JsonTree.h"
 #include "platform/desktop/testing/GtkDialogDriver.h"
+#include "tests/model/ModelText.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace velmor::test {
 namespace {
@@ -55,6 +60,71 @@ TEST_F(RealPanels, AGelSavedAndOpenedAgain) {
     EXPECT_EQ(mApp->mGelView->mGel->mVoltage, 77.f);
     mHarness->runFrames(1);
     EXPECT_EQ(mApp->mModifierKeys, 0);
+}
+
+// Root may write a read-only file; the save refuses it all the same, and says so in a message.
+TEST_F(RealPanels, ASaveOntoAReadOnlyFileEndsInAMessage) {
+    const fs::path file = mTemp.makeFile("kept.json", "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        GtkDialogDriver driver({DialogAnswer{true, file}, DialogAnswer{true, {}}, DialogAnswer{true, {}}});
+        ::testing::internal::CaptureStderr();
+        mHarness->tapKey('s', kCommandDown);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Failed to save .json '" + quotePath(file) + "': " + std::strerror(EACCES) + "\n");
+        const auto& seen = driver.getSeen();
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].kind, "save");
+        EXPECT_EQ(seen[1].kind, "question"); // replace it?
+        EXPECT_EQ(seen[2].kind, "message");
+        EXPECT_EQ(seen[2].text, "The gel could not be saved.");
+        EXPECT_EQ(seen[2].secondaryText, file.string() + ": " + std::strerror(EACCES));
+    }
+    EXPECT_EQ(readFile(file), "old");
+    mHarness->runFrames(1);
+    EXPECT_EQ(mApp->mModifierKeys, 0);
+}
+
+TEST_F(RealPanels, AnOpenPastABudgetEndsInAMessage) {
+    const int64_t room = Budget::kMaxFragments - Budget::tally(*mApp->mGelView->mGel).mFragments;
+    const fs::path file =
+        mTemp.makeFile("big.json", R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" +
+                                       test::sampleJson(int(room + 1), 1) + "}");
+    const std::string saved = mApp->mGelView->mGel->toJson().serialize();
+    GtkDialogDriver driver({DialogAnswer{true, file}, DialogAnswer{true, {}}});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    mHarness->tapKey('o', kCommandDown);
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    const auto& seen = driver.getSeen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, "open");
+    EXPECT_EQ(seen[1].kind, "message");
+    EXPECT_EQ(seen[1].text, "The file could not be opened.");
+    EXPECT_EQ(seen[1].secondaryText, file.string() + ": " + std::to_string(Budget::kMaxFragments + 1) +
+                                         " fragments, more than 50000 in one gel");
+    EXPECT_EQ(mApp->mGelView->mGel->toJson().serialize(), saved);
+}
+
+TEST_F(RealPanels, ADropOntoAFullGelEndsInOneMessageListingItsFiles) {
+    for (int lane = 1; lane < mApp->mGelView->mGel->mNumLanes; ++lane)
+        mApp->mGelView->setSample(lane, std::make_shared<Sample>());
+    const std::string sample = R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : {} })";
+    const fs::path a = mTemp.makeFile("a.json", sample);
+    const fs::path b = mTemp.makeFile("b.json", sample);
+    GtkDialogDriver driver({DialogAnswer{true, {}}});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    mHarness->dropFiles({300, 300}, {a, b});
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    const auto& seen = driver.getSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "message");
+    EXPECT_EQ(seen[0].text, "2 dropped files could not be opened.");
+    EXPECT_EQ(seen[0].secondaryText,
+              a.string() + ": every lane holds a sample\n" + b.string() + ": every lane holds a sample");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "AppFixture.h"
 
+#include "sample/FragmentView.h"
 #include "sample/SampleView.h"
 #include "ui/Layout.h"
+#include "ui/SliderView.h"
 
 namespace velmor::test {
 namespace {
@@ -92,6 +94,45 @@ TEST_F(SampleViewApp, ClickingLaneZerosTubeShowsItsMoleculesBesideTheGel) {
     RegionCounts after = countRegion(mHarness->readPixels(), beside);
     EXPECT_GT(after.background, 1000);
     EXPECT_GT(after.other, 100);
+}
+
+// Hovering a band shows its fragment in the editor with the fragment's own size: the ladder's
+// 250 and 750 bp bands read so, though the size knob stands on its 100 bp grid.
+TEST_F(SampleViewApp, HoveringALadderBandShowsItsFragmentsOwnSize) {
+    GelView& gel = *mApp->mGelView;
+    const glm::ivec2 tube(
+        glm::round(transformPoint(gel.getChildToRootMatrix(), gel.calcMicrotubeRect(0).getCenter())));
+    mHarness->mouseMove(tube);
+    mHarness->mouseDown(tube);
+    mHarness->mouseUp(tube);
+    mHarness->runFrames(1);
+    ASSERT_TRUE(gel.mSampleView);
+    const auto ladder = gel.getSample(0);
+    struct Case {
+        int bases;
+        float knob;
+        const char* text;
+    };
+    const Case cases[] = {
+        {250, 300, "250 bp"}, {750, 800, "750 bp"}, {1500, 1500, "1,500 bp"}, {10000, 10000, "10,000 bp"}};
+    for (const Case& c : cases) {
+        int frag = -1;
+        for (size_t i = 0; i < ladder->mFragments.size(); ++i)
+            if (ladder->mFragments[i].mBases == c.bases)
+                frag = int(i);
+        ASSERT_NE(frag, -1) << c.bases;
+        const Band* band = gel.mGel->getSlowestBandInFragment(0, frag);
+        ASSERT_TRUE(band) << c.bases;
+        mHarness->mouseMove(window(band->mRect.getCenter()));
+        mHarness->runFrames(1);
+        const auto editor = gel.mSampleView->mFragEditor;
+        ASSERT_TRUE(editor) << c.bases;
+        ASSERT_EQ(editor->mFrag, frag) << c.bases;
+        const Slider& size = editor->mSliders.at(0)->mSlider;
+        EXPECT_EQ(size.mMappedValueToString(size.getMappedValue()), c.text) << c.bases;
+        EXPECT_EQ(size.getMappedValue(), c.knob) << c.bases;
+        EXPECT_EQ(ladder->mFragments[size_t(frag)].mBases, c.bases) << "hovering writes nothing";
+    }
 }
 
 } // namespace

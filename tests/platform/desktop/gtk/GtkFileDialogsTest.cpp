@@ -75,3 +75,21 @@ TEST_F(GtkPanels, ReplacingAsksFirstAndRefusalReturnsToTheChooser) {
     EXPECT_EQ(seen[3].kind, "question");
     EXPECT_EQ(mModalEnded, 1);
 }
+
+TEST_F(GtkPanels, AMessageShowsItsTextsAndEndsLikeAPanel) {
+    GtkDialogDriver driver({DialogAnswer{true, {}}});
+    showMessage("The gel could not be saved.", "/tmp/a.json: Permission denied");
+    ASSERT_EQ(driver.getSeen().size(), 1u);
+    EXPECT_EQ(driver.getSeen()[0].kind, "message");
+    EXPECT_EQ(driver.getSeen()[0].text, "The gel could not be saved.");
+    EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/a.json: Permission denied");
+    EXPECT_EQ(mModalEnded, 1);
+}
+
+// A file name need not be UTF-8; the message still shows, its stray bytes replaced.
+TEST_F(GtkPanels, AMessageNamingAFileThatIsNotUtf8StillShowsIt) {
+    GtkDialogDriver driver({DialogAnswer{true, {}}});
+    showMessage("The file could not be opened.", "/tmp/caf\xe9.json: holds no sample");
+    ASSERT_EQ(driver.getSeen().size(), 1u);
+    EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/caf\uFFFD.json: holds no sample");
+}
