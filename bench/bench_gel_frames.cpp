@@ -117,7 +117,8 @@ void makeGel(Shape shape, bool realistic) {
     a.mGel = std::make_shared<Gel>();
     a.mGel->setLayout(390, 520, lanesOf(shape), 20);
     a.mView = std::make_shared<GelView>();
-    a.mView->setRenderFiles(&a.mWatch, kAssets);
+    if (realistic)
+        a.mView->setRenderFiles(&a.mWatch, kAssets);
     a.mView->setup(a.mGel);
     a.mViews.addView(a.mView);
     a.mView->setFrame(Rectf(208, 124, 598, 644));
@@ -145,6 +146,23 @@ void BM_IdleFrame(benchmark::State& state) {
     for (auto _ : state)
         frame();
     state.counters["bands"] = double(app().mGel->mBands.size());
+}
+
+// With the plain drawing, the frame after an edit of the gel (the time, as a timeline step sets
+// it): the bands recomputed, then drawn into the kept image once.
+void BM_ChangeFrame(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false);
+    FrameApp& a = app();
+    frame();
+    bool early = false;
+    for (auto _ : state) {
+        early = !early;
+        a.mGel->setTime(early ? 0.9f : 1.f);
+        a.mView->gelDidChange();
+        frame();
+    }
+    state.counters["bands"] = double(a.mGel->mBands.size());
 }
 
 // Frames with lane 0's sample view open and its first fragment selected: the gel view's share
@@ -192,6 +210,7 @@ void shapes(benchmark::internal::Benchmark* b, bool both) {
 }
 
 BENCHMARK(BM_IdleFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, true); });
+BENCHMARK(BM_ChangeFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 BENCHMARK(BM_LaneViewFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 BENCHMARK(BM_HoverLoupeMove)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 
