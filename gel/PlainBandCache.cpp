@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/vec4.hpp>
 #include <tuple>
 
@@ -145,7 +146,11 @@ PlainBandCache::ImageKey PlainBandCache::currentKey(const std::vector<Band>& ban
 
 void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& key) {
     const gl::WindowTargetFormat format = gl::windowTargetFormat();
-    const glm::ivec2 size = key.mViewport.lowerLeft + key.mViewport.size;
+    // As tall as the viewport reaches (rows laid out top first count from the top), as wide as
+    // the box the image is copied from: the window's pixels right of it are never read.
+    const glm::ivec2 top = key.mViewport.lowerLeft + key.mViewport.size;
+    const glm::ivec2 size(std::max(1, std::min(key.mScissor.lowerLeft.x + key.mScissor.size.x, top.x)),
+                          top.y);
     if (!mImage || mImage->getSize() != size || !(mImageFormat == format)) {
         mImage.reset(); // the old target goes before the new one is made
         mImage = gl::Fbo::create(size.x, size.y,
@@ -155,6 +160,10 @@ void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& k
                                      .flipY(format.mFlipY));
         mImageFormat = format;
     }
+    if (!mImage->isComplete()) { // reported once, when made; the bands are then drawn directly
+        mImageValid = false;
+        return;
+    }
     {
         // Drawn with the same matrices, viewport and scissor as into the window, over the black
         // the window has there.
@@ -163,7 +172,7 @@ void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& k
         drawMesh(bands);
     }
     mImageKey = key;
-    mImageValid = mImage->isComplete();
+    mImageValid = true;
     ++mImagesMade;
 }
 
@@ -181,7 +190,10 @@ void PlainBandCache::draw(const std::vector<Band>& bands, const Rectf& slab, boo
         drawMesh(bands);
         return;
     }
-    gl::blit(mImage, key.mScissor.lowerLeft, key.mScissor.size);
+    // Only pixels the image holds: outside it a copy reads nothing defined.
+    const glm::ivec2 lo = glm::max(key.mScissor.lowerLeft, glm::ivec2(0));
+    const glm::ivec2 hi = glm::min(key.mScissor.lowerLeft + key.mScissor.size, mImage->getSize());
+    gl::blit(mImage, lo, hi - lo);
 }
 
 std::vector<size_t> PlainBandCache::focused(const std::vector<Band>& bands,

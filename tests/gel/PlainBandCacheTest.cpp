@@ -72,8 +72,11 @@ TEST_F(PlainBandCacheFixture, AnIdleFrameDrawsTheKeptImageAndBuildsNoMesh) {
     ASSERT_EQ(blits().size(), 1u);
     EXPECT_EQ(blits()[0].framebuffer, nullptr);
     EXPECT_EQ(blits()[0].primitive.source.get(), meshes()[0].framebuffer);
+    // The scissor box, but only where the image has pixels: the 640 x 480 window (without a
+    // display) ends 164 pixels above the gel's bottom.
     const glm::ivec2 ll = mView->getScissorLowerLeftForBounds(), size = mView->getScissorSizeForBounds();
-    EXPECT_EQ(blits()[0].primitive.rect, Rectf(glm::vec2(ll), glm::vec2(ll + size)));
+    ASSERT_EQ(ll, glm::ivec2(208, -164));
+    EXPECT_EQ(blits()[0].primitive.rect, Rectf(glm::vec2(ll.x, 0), glm::vec2(ll + size)));
 
     for (int i = 0; i < 3; ++i) {
         drawFrame();
@@ -146,7 +149,7 @@ TEST_F(PlainBandCacheFixture, AMovedViewMakesTheImageAgainWhereItIsNow) {
     drawFrame();
     ASSERT_EQ(meshes().size(), 1u);
     ASSERT_EQ(blits().size(), 1u);
-    EXPECT_EQ(blits()[0].primitive.rect.getUpperLeft(), glm::vec2(mView->getScissorLowerLeftForBounds()));
+    EXPECT_EQ(blits()[0].primitive.rect.x1, float(mView->getScissorLowerLeftForBounds().x));
     EXPECT_EQ(meshes()[0].modelView, blits()[0].modelView);
 }
 
