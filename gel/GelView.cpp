@@ -2,6 +2,7 @@
 
 #include "gel/GelRender.h"
 #include "gel/GelSettingsView.h"
+#include "gel/PlainBandCache.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
 #include "platform/gfx/App.h"
@@ -14,7 +15,8 @@
 
 namespace velmor {
 
-GelView::GelView() : mLoupeOnHover(kConfig.mEnableLoupeOnHover) {
+GelView::GelView()
+    : mLoupeOnHover(kConfig.mEnableLoupeOnHover), mPlainBandCache(std::make_shared<PlainBandCache>()) {
     if (kConfig.mEnableGelRender)
         mGelRender = std::make_shared<GelRender>();
     mMicrotubeIcon = kLayout.uiImage("microtube1500ul.png");
@@ -169,6 +171,7 @@ void GelView::setupGelRender() {
 
 void GelView::renderGel() {
     mGelImageStale = true;
+    mPlainBandCache->invalidate();
 }
 
 void GelView::updateGelImage() {

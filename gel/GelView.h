@@ -22,6 +22,7 @@ class ButtonView;
 class FileWatch;
 class GelRender;
 class GelSettingsView;
+class PlainBandCache;
 namespace gl {
 class Texture2d;
 }
@@ -69,6 +70,10 @@ public:
     bool mLoupeOnHover;
     // The realistic renderer; null means the plain band drawing.
     std::shared_ptr<GelRender> mGelRender;
+    // The plain bands' image and each fragment's bands, kept until the bands change.
+    std::shared_ptr<PlainBandCache> mPlainBandCache;
+    // Off: the plain bands are drawn anew at every frame (tests compare both).
+    bool mCachePlainBands = true;
     // The renderer has not been handed the gel's current bands yet.
     bool mGelImageStale = false;
     FileWatch* mRenderWatch = nullptr;

@@ -1,6 +1,7 @@
 #include "gel/GelView.h"
 
 #include "gel/GelRender.h"
+#include "gel/PlainBandCache.h"
 #include "gel/PlainBands.h"
 #include "gel/ReverseSolver.h"
 #include "model/Config.h"
@@ -16,20 +17,6 @@
 namespace velmor {
 
 namespace {
-
-void appendQuad(TriMesh& mesh, const BandQuad& q) {
-    const auto base = uint32_t(mesh.getNumVertices());
-    mesh.appendPosition({q.mRect.x1, q.mRect.y1});
-    mesh.appendPosition({q.mRect.x2, q.mRect.y1});
-    mesh.appendPosition({q.mRect.x2, q.mRect.y2});
-    mesh.appendPosition({q.mRect.x1, q.mRect.y2});
-    mesh.appendColorRgba(q.mTop);
-    mesh.appendColorRgba(q.mTop);
-    mesh.appendColorRgba(q.mBottom);
-    mesh.appendColorRgba(q.mBottom);
-    mesh.appendTriangle(base, base + 1, base + 2);
-    mesh.appendTriangle(base + 2, base + 3, base);
-}
 
 // Shortest decimal text that reads back as the same float.
 std::string decimalText(float v) {
@@ -55,10 +42,12 @@ void GelView::draw() {
     gl::drawSolidRect(Rectf(0, 0, mGel->mGelSize.x, mGel->mGelSize.y));
     {
         gl::ScopedScissor scissor(getScissorLowerLeftForBounds(), getScissorSizeForBounds());
-        if (mGelRender)
+        if (mGelRender) {
+            mPlainBandCache->dropImage();
             drawGelImage();
-        else
+        } else {
             drawBands();
+        }
         gl::color(0.8f, 0.8f, 0.8f, 0.8f);
         for (int lane = 0; lane < mGel->mNumLanes; ++lane)
             gl::drawStrokedRect(mGel->getWellBounds(lane));
@@ -103,19 +92,15 @@ void GelView::drawMicrotubes() const {
 }
 
 void GelView::drawBands() const {
-    TriMesh mesh;
-    for (const Band& band : mGel->mBands)
-        for (const BandQuad& q : plainBandQuads(band))
-            appendQuad(mesh, q);
-    if (mesh.empty())
-        return;
-    gl::ScopedBlendAdditive additive;
-    gl::draw(mesh);
+    // The slab drawn just before lies under the bands.
+    mPlainBandCache->draw(mGel->mBands, Rectf(0, 0, mGel->mGelSize.x, mGel->mGelSize.y), mCachePlainBands);
 }
 
 void GelView::drawBandFocus() const {
     gl::ScopedColor restoreColor;
-    for (const Band& band : mGel->mBands) {
+    // Only the selected and hovered fragments' bands can have a frame.
+    for (size_t i : mPlainBandCache->focused(mGel->mBands, mGel->mSamples, *mSelection, *mRollover)) {
+        const Band& band = mGel->mBands[i];
         const float alpha = bandFocusAlpha(band, mGel->mSamples, *mSelection, *mRollover);
         if (alpha <= 0.f)
             continue;

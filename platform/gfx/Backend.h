@@ -31,6 +31,8 @@ enum class PrimitiveKind {
     Texture,
     Mesh,
     UnitQuad,
+    // A box of pixels copied from another target (source) into the same box of the bound one.
+    Blit,
 };
 
 struct Primitive {
@@ -55,6 +57,8 @@ struct Primitive {
     std::vector<glm::vec2> texPoints;
     bool closed = false;
     std::shared_ptr<const Texture2d> texture;
+    // What a blit copies from.
+    std::shared_ptr<const Fbo> source;
     // Valid during the call only.
     const TriMesh* mesh = nullptr;
 };

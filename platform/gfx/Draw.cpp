@@ -128,6 +128,15 @@ void draw(const std::shared_ptr<const TriMesh>& mesh) {
         draw(*mesh);
 }
 
+void blit(const std::shared_ptr<const Fbo>& from, glm::ivec2 lowerLeft, glm::ivec2 size) {
+    if (!from || size.x <= 0 || size.y <= 0)
+        return;
+    Primitive p = make(PrimitiveKind::Blit);
+    p.source = from;
+    p.rect = Rectf(glm::vec2(lowerLeft), glm::vec2(lowerLeft + size));
+    backend().draw(p);
+}
+
 void drawUnitQuad() {
     backend().draw(make(PrimitiveKind::UnitQuad));
 }

@@ -50,6 +50,10 @@ void draw(const std::shared_ptr<const Texture2d>& texture, glm::vec2 pos = {0, 0
 // not valid (TriMesh::isValid).
 void draw(const TriMesh& mesh);
 void draw(const std::shared_ptr<const TriMesh>& mesh);
+// Copies a box of framebuffer pixels (lower-left origin) from another target into the same box
+// of the bound one, as it is: sample for sample when both are multisampled alike (they must
+// then have the same format). The scissor box limits it; blending does not apply.
+void blit(const std::shared_ptr<const Fbo>& from, glm::ivec2 lowerLeft, glm::ivec2 size);
 // The unit square (0, 0)-(1, 1) as a four-vertex triangle strip through the bound program
 // (gl::bindGlslProg), with kPositionAttrib = kTexCoordAttrib = the corner and kMvpUniform set.
 void drawUnitQuad();

@@ -33,6 +33,11 @@ void restoreBinding() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo ? fbo->getId() : 0);
 }
 
+bool canFlipY() {
+    return epoxy_has_gl_extension("GL_MESA_framebuffer_flip_y") &&
+           (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_framebuffer_no_attachments"));
+}
+
 } // namespace
 
 Fbo::Fbo(glm::ivec2 size, const Format& format) : mSize(size), mFormat(format) {}
@@ -50,29 +55,52 @@ void Fbo::build() {
         mStatus = "empty size";
         return;
     }
-    try {
-        mColorTexture = Texture2d::create(mSize.x, mSize.y, mFormat.mColorTextureFormat, true);
-    } catch (const TextureException& e) {
-        mStatus = e.what();
-        return;
+    if (mFormat.mSamples > 0) {
+        if (!backend().hasContext()) { // a recording target
+            mComplete = true;
+            mStatus = "complete";
+            return;
+        }
+        mContext = detail::currentContext();
+        glGenFramebuffers(1, &mId);
+        glBindFramebuffer(GL_FRAMEBUFFER, mId);
+        glGenRenderbuffers(1, &mColorId);
+        glBindRenderbuffer(GL_RENDERBUFFER, mColorId);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, mFormat.mSamples, mFormat.mAlpha ? GL_RGBA8 : GL_RGB8,
+                                         mSize.x, mSize.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColorId);
+    } else {
+        try {
+            mColorTexture = Texture2d::create(mSize.x, mSize.y, mFormat.mColorTextureFormat, true);
+        } catch (const TextureException& e) {
+            mStatus = e.what();
+            return;
+        }
+        mColorTexture->setTopDown(false);
+        if (!mColorTexture->getId()) { // no GL context: a recording target
+            mComplete = true;
+            mStatus = "complete";
+            return;
+        }
+        mContext = detail::currentContext();
+        glGenFramebuffers(1, &mId);
+        glBindFramebuffer(GL_FRAMEBUFFER, mId);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTexture->getId(), 0);
     }
-    mColorTexture->setTopDown(false);
-    if (!mColorTexture->getId()) { // no GL context: a recording target
-        mComplete = true;
-        mStatus = "complete";
-        return;
-    }
-    mContext = detail::currentContext();
-    glGenFramebuffers(1, &mId);
-    glBindFramebuffer(GL_FRAMEBUFFER, mId);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTexture->getId(), 0);
     if (mFormat.mDepthBuffer) {
         glGenRenderbuffers(1, &mDepthId);
         glBindRenderbuffer(GL_RENDERBUFFER, mDepthId);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, mSize.x, mSize.y);
+        if (mFormat.mSamples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, mFormat.mSamples, GL_DEPTH_COMPONENT24, mSize.x,
+                                             mSize.y);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, mSize.x, mSize.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepthId);
     }
+    if (mFormat.mFlipY && canFlipY())
+        glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     mComplete = status == GL_FRAMEBUFFER_COMPLETE;
     mStatus = statusText(status);
@@ -96,6 +124,24 @@ Fbo::~Fbo() {
         glDeleteFramebuffers(1, &mId);
     if (mDepthId)
         glDeleteRenderbuffers(1, &mDepthId);
+    if (mColorId)
+        glDeleteRenderbuffers(1, &mColorId);
+}
+
+WindowTargetFormat windowTargetFormat() {
+    WindowTargetFormat f;
+    if (!backend().hasContext())
+        return f;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint samples = 0, alpha = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    restoreBinding();
+    detail::checkErrors("windowTargetFormat");
+    f.mSamples = samples;
+    f.mAlpha = alpha > 0;
+    f.mFlipY = canFlipY();
+    return f;
 }
 
 void Fbo::bindFramebuffer() const {

@@ -10,6 +10,23 @@ namespace velmor::gl {
 struct FboFormat {
     TextureFormat mColorTextureFormat;
     bool mDepthBuffer = true;
+    // More than 0: the colour is a renderbuffer of that many samples (no texture; read it with
+    // gl::blit), RGBA8 or, without alpha, RGB8, as the window's may be.
+    int mSamples = 0;
+    bool mAlpha = true;
+    // Rows laid out and rasterised as the window's are on drivers that store the window's rows
+    // top first (WindowTargetFormat::mFlipY); where a band edge falls on a sample the two
+    // orders light different rows.
+    bool mFlipY = false;
+    FboFormat& samples(int n, bool alpha = true) {
+        mSamples = n;
+        mAlpha = alpha;
+        return *this;
+    }
+    FboFormat& flipY(bool flip) {
+        mFlipY = flip;
+        return *this;
+    }
     FboFormat& colorTexture(const TextureFormat& f) {
         mColorTextureFormat = f;
         return *this;
@@ -21,7 +38,8 @@ struct FboFormat {
 };
 
 // An off-screen render target: one RGBA8 colour texture (linear filtering, clamped, first row
-// at the bottom) and a depth renderbuffer, without multisampling. Cleared to transparent black
+// at the bottom) and a depth renderbuffer, without multisampling unless the format asks for
+// samples (then a colour renderbuffer instead of the texture). Cleared to transparent black
 // on creation. A target the driver rejects is still made: isComplete() tells, and drawing
 // into it does nothing.
 class Fbo : public std::enable_shared_from_this<Fbo> {
@@ -61,11 +79,25 @@ private:
     Texture2dRef mColorTexture;
     unsigned mId = 0;
     unsigned mDepthId = 0;
+    unsigned mColorId = 0;
     unsigned mContext = 0;
     bool mComplete = false;
     std::string mStatus;
 };
 
 using FboRef = std::shared_ptr<Fbo>;
+
+// How the window's framebuffer stores its pixels: samples per pixel (0 without multisampling)
+// and whether it has an alpha channel. A target of that format can be blitted into it as it is.
+struct WindowTargetFormat {
+    int mSamples = 0;
+    bool mAlpha = true;
+    // Targets can be made to lay out their rows as the window does (Mesa's drivers store the
+    // window's rows top first and let a target do the same).
+    bool mFlipY = false;
+    bool operator==(const WindowTargetFormat&) const = default;
+};
+// Asked of the current context; without one, no samples and alpha.
+WindowTargetFormat windowTargetFormat();
 
 } // namespace velmor::gl

@@ -267,6 +267,13 @@ void GlBackend::drawMesh(const TriMesh& mesh) {
     applyProgram();
 }
 
+void GlBackend::blit(const Fbo& from, const Rectf& box) {
+    const auto x1 = GLint(box.x1), y1 = GLint(box.y1), x2 = GLint(box.x2), y2 = GLint(box.y2);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.getId());
+    glBlitFramebuffer(x1, y1, x2, y2, x1, y1, x2, y2, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    applyFramebuffer();
+}
+
 void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners,
                                   const std::vector<glm::vec2>& texCorners) {
     const glm::vec4 c = state().color.toVec();
@@ -316,6 +323,10 @@ void GlBackend::draw(const Primitive& p) {
         break;
     case PrimitiveKind::UnitQuad:
         drawUnitQuad(p.points, p.texPoints);
+        break;
+    case PrimitiveKind::Blit:
+        if (p.source && p.source->isComplete())
+            blit(*p.source, p.rect);
         break;
     case PrimitiveKind::Texture:
         drawGeometry(tessellate(p, state().color.toVec()), true, p.texture, getModelViewProjection());

@@ -33,6 +33,7 @@ private:
                       const glm::mat4& mvp);
     void drawLines(const Geometry& g);
     void drawMesh(const TriMesh& mesh);
+    void blit(const Fbo& from, const Rectf& box);
     void drawUnitQuad(const std::vector<glm::vec2>& parts, const std::vector<glm::vec2>& texParts);
     void drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners,
                            const std::vector<glm::vec2>& texCorners);

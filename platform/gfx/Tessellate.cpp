@@ -229,6 +229,7 @@ Geometry tessellate(const Primitive& p, const glm::vec4& c) {
         return p.texture ? texturedRect(p, c) : Geometry{};
     case PrimitiveKind::Mesh:
     case PrimitiveKind::UnitQuad:
+    case PrimitiveKind::Blit:
         break;
     }
     return {};

@@ -1,0 +1,219 @@
+// Frames of the gel view while nothing changes, drawn on this machine's GL (Mesa's software driver
+// under Xvfb in CI), in a 1365 x 768 window with 4x multisampling as the program opens: the
+// start-up gel (7 lanes, the 1 kb ladder in lane 0) against the largest gels the budgets admit, in
+// one run, with the plain band drawing and with the realistic image. A frame is what the program
+// does at each tick: the views' tick, the window cleared, the views drawn, the buffers swapped,
+// timed to completion (glFinish). Run under a display:
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
+#include "gel/GelView.h"
+#include "model/Gel.h"
+#include "model/Sample.h"
+#include "platform/core/FileWatch.h"
+#include "platform/core/XmlTree.h"
+#include "platform/desktop/Assets.h"
+#include "platform/gfx/App.h"
+#include "platform/gfx/AppRunner.h"
+#include "platform/gfx/Draw.h"
+#include "platform/gfx/testing/AppHarness.h"
+#include "ui/ViewCollection.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem/path.hpp>
+#include <cmath>
+#include <epoxy/gl.h>
+
+using namespace velmor;
+
+namespace {
+
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+
+// The gel view where the program puts it, on a white window, ticked and drawn as the program does.
+class FrameApp : public App {
+public:
+    FileWatch mWatch;
+    ViewCollection mViews;
+    std::shared_ptr<Gel> mGel;
+    std::shared_ptr<GelView> mView;
+
+    void setup() override {}
+    void update() override { mViews.tick(0.1f); }
+    void draw() override {
+        gl::clear(ColorA(1, 1, 1, 1), true);
+        mViews.draw();
+    }
+    void mouseMove(MouseEvent e) override { mViews.mouseMove(e); }
+};
+
+testing::AppHarness& harness() {
+    static testing::AppHarness* h = [] {
+        setAssetDirectories({kAssets});
+        auto* made = new testing::AppHarness(1.f);
+        made->launch<FrameApp>([](App::Settings* s) { s->setWindowSize(1365, 768); });
+        return made;
+    }();
+    return *h;
+}
+
+FrameApp& app() {
+    return static_cast<FrameApp&>(harness().app());
+}
+
+std::shared_ptr<Sample> ladder() {
+    return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+}
+
+// `fragments` fragments of distinct sizes spread on a log scale over the ladder's range, each a
+// monomer and a dimer (two bands), 500 ng in all.
+std::shared_ptr<Sample> crowdedSample(int fragments) {
+    auto sample = std::make_shared<Sample>();
+    for (int i = 0; i < fragments; ++i) {
+        Sample::Fragment f;
+        const double at = double(i) / double(std::max(fragments - 1, 1));
+        f.mBases = int(std::lround(250.0 * std::pow(40.0, at)));
+        f.mMass = 500.f / float(fragments);
+        f.mAggregate.mWeights = {1.f, 1.f};
+        sample->mFragments.push_back(f);
+    }
+    return sample;
+}
+
+enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3 };
+
+// The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 2,500 fragments;
+// one lane of 50,000; 100 lanes of 500 (each fragment two bands: 100,000 bands in all).
+void fillGel(Gel& gel, Shape shape) {
+    switch (shape) {
+    case Ladder:
+        gel.setSample(ladder(), 0);
+        return;
+    case Lanes20:
+        for (int lane = 0; lane < 20; ++lane)
+            gel.setSample(crowdedSample(2500), lane);
+        return;
+    case OneLane:
+        gel.setSample(crowdedSample(50000), 0);
+        return;
+    case Lanes100:
+        for (int lane = 0; lane < 100; ++lane)
+            gel.setSample(crowdedSample(500), lane);
+        return;
+    }
+}
+
+int lanesOf(Shape shape) {
+    return shape == Ladder ? 7 : shape == Lanes20 ? 20 : shape == OneLane ? 1 : 100;
+}
+
+// A fresh gel view of the shape in the app's collection. With the realistic renderer the gel's
+// image is rendered once while the gel is empty and the bands arrive without a refresh, so the
+// frames below show an idle frame's work (the finished image drawn, the gel's bands at hand)
+// without first waiting for a render of the crowded gel, whose cost is measured elsewhere.
+void makeGel(Shape shape, bool realistic) {
+    FrameApp& a = app();
+    if (a.mView)
+        a.mViews.removeView(a.mView);
+    a.mView.reset();
+    a.mGel = std::make_shared<Gel>();
+    a.mGel->setLayout(390, 520, lanesOf(shape), 20);
+    a.mView = std::make_shared<GelView>();
+    if (realistic)
+        a.mView->setRenderFiles(&a.mWatch, kAssets);
+    a.mView->setup(a.mGel);
+    a.mViews.addView(a.mView);
+    a.mView->setFrame(Rectf(208, 124, 598, 644));
+    a.mView->enableGelRender(realistic);
+    if (realistic) {
+        harness().runFrames(1);
+        fillGel(*a.mGel, shape);
+    } else {
+        fillGel(*a.mGel, shape);
+        a.mView->gelDidChange();
+    }
+}
+
+void frame() {
+    harness().runner().frame();
+    glFinish();
+}
+
+// Frames while nothing changes: after two untimed frames (the first draws what changed).
+void BM_IdleFrame(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, state.range(1) != 0);
+    frame();
+    frame();
+    for (auto _ : state)
+        frame();
+    state.counters["bands"] = double(app().mGel->mBands.size());
+}
+
+// With the plain drawing, the frame after an edit of the gel (the time, as a timeline step sets
+// it): the bands recomputed, then drawn into the kept image once.
+void BM_ChangeFrame(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false);
+    FrameApp& a = app();
+    frame();
+    bool early = false;
+    for (auto _ : state) {
+        early = !early;
+        a.mGel->setTime(early ? 0.9f : 1.f);
+        a.mView->gelDidChange();
+        frame();
+    }
+    state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+// Frames with lane 0's sample view open and its first fragment selected: the gel view's share
+// (focus frames) and the lane view's molecules.
+void BM_LaneViewFrame(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false);
+    FrameApp& a = app();
+    *a.mView->mSelection = SampleFragRef(a.mGel->mSamples[0], 0);
+    frame();
+    frame();
+    for (auto _ : state)
+        frame();
+    state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+// One move of the pointer over lane 0 with the hover loupe on, and the frame after it: the band
+// under the pointer found, the hover loupe re-sampled there, the frame drawn.
+void BM_HoverLoupeMove(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false);
+    FrameApp& a = app();
+    a.mView->enableLoupeOnHover(true);
+    const float x = 208.f + 0.5f * a.mGel->mLaneWidth;
+    const glm::ivec2 p[2] = {{int(x), 124 + 300}, {int(x), 124 + 301}};
+    int at = 0;
+    harness().mouseMove(p[at]);
+    frame();
+    for (auto _ : state) {
+        at = 1 - at;
+        harness().mouseMove(p[at]);
+        frame();
+    }
+    a.mView->enableLoupeOnHover(false);
+    frame();
+    state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+void shapes(benchmark::internal::Benchmark* b, bool both) {
+    b->ArgNames({"shape", "realistic"});
+    for (int shape : {Ladder, Lanes20, OneLane, Lanes100})
+        for (int realistic : both ? std::vector<int>{0, 1} : std::vector<int>{0})
+            b->Args({shape, realistic});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_IdleFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, true); });
+BENCHMARK(BM_ChangeFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
+BENCHMARK(BM_LaneViewFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
+BENCHMARK(BM_HoverLoupeMove)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
+
+} // namespace
+
+BENCHMARK_MAIN();
