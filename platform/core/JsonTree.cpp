@@ -198,8 +198,8 @@ std::string JsonTree::getValue() const {
     return std::visit(Text{}, mValue);
 }
 
-void JsonTree::write(const boost::filesystem::path& path) const {
-    writeFileAtomically(path, serialize());
+std::string JsonTree::write(const boost::filesystem::path& path) const {
+    return writeFileAtomically(path, serialize());
 }
 
 } // namespace velmor

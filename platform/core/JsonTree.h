@@ -90,8 +90,9 @@ public:
 
     // The document text in the save-file layout (CR LF line ends; see JsonWriter.cpp).
     std::string serialize() const;
-    // serialize() written with writeFileAtomically; throws ExcFileIo on failure.
-    void write(const boost::filesystem::path& path) const;
+    // serialize() written with writeFileAtomically; throws ExcFileIo on failure. Returns why the
+    // folder could not be synced after the file was replaced, or an empty text.
+    std::string write(const boost::filesystem::path& path) const;
 
 private:
     using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string>;
