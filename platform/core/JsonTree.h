@@ -60,6 +60,8 @@ public:
 
     // Appends a child (to an object or array; a null node becomes an object first). Returns this.
     JsonTree& addChild(JsonTree child);
+    // Room for n children without moving them again.
+    void reserveChildren(size_t n) { mChildren.reserve(n); }
 
     // Path lookup: keys separated by the separator, each step the first child in stored order
     // whose key matches (ASCII case-insensitive unless caseSensitive).
