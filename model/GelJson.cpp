@@ -60,7 +60,8 @@ size_t Gel::lanesToSave() const {
 JsonTree Gel::toJson() const {
     JsonTree o = JsonTree::makeObject("Gel");
     JsonTree lanes = JsonTree::makeArray("Samples");
-    for (size_t lane = 0; lane < lanesToSave(); ++lane) {
+    const size_t saved = lanesToSave();
+    for (size_t lane = 0; lane < saved; ++lane) {
         if (const auto& s = mSamples[lane]) {
             JsonTree sample = s->toJson();
             sample.setKey({});
