@@ -59,7 +59,13 @@ std::optional<std::string> writeSaveFile(const VelmorApp& app, const boost::file
         JsonTree root = app.wrapJsonToSaveInFile(makePayload(), type);
         if (holdsNonFiniteNumber(root))
             return "The model holds a number that is not finite";
-        root.write(path); // atomic: a failure leaves an existing file whole
+        // Atomic: a failure leaves an existing file whole. Once the new file is in place the save
+        // is done, even when the folder cannot be synced after it (one the user may write but
+        // not read): that is said on a line of its own, and no failure is reported.
+        const std::string unsynced = root.write(path);
+        if (!unsynced.empty())
+            std::cerr << "Saved .json '" << quotePath(path)
+                      << "', but could not sync its folder: " << unsynced << std::endl;
         return std::nullopt;
     } catch (const ExcFileIo& e) {
         return because(e.cause()); // what() names the path, which the line shows already

@@ -40,8 +40,11 @@ public:
     // Reads a gel object (GelJson.cpp): voltage 0 when absent, the lane count from "Samples"
     // kept within the slider range. The caller then calls setLayout.
     explicit Gel(const JsonTree& node);
-    // The gel object keyed "Gel"; lanes at or beyond the lane count are not written.
+    // The gel object keyed "Gel": the shown lanes, then the hidden ones up to the last that holds
+    // a sample (none for a gel without hidden samples).
     JsonTree toJson() const;
+    // How many lanes toJson writes.
+    size_t lanesToSave() const;
 
     // A lane count below 1 counts as 1.
     void setLayout(float width, float height, int numLanes, float yMargin);

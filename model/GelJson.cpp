@@ -1,4 +1,4 @@
-// JSON form of a gel: its shown lanes' samples and its run settings, not its layout or bands.
+// JSON form of a gel: its lanes' samples and its run settings, not its layout or bands.
 #include "model/Budget.h"
 #include "model/Gel.h"
 #include "platform/core/Exception.h"
@@ -45,11 +45,24 @@ Gel::Gel(const JsonTree& node) : Gel() {
     syncBandsToSamples();
 }
 
+// The lanes a save writes: those shown, and further up to the last hidden lane that holds a
+// sample (the lane count turned down, or a file of more lanes than the slider shows), so a save
+// keeps every sample the gel holds. Reopened, the lanes past the slider's maximum are hidden again.
+// A gel without hidden samples writes its shown lanes alone, as it always has.
+size_t Gel::lanesToSave() const {
+    size_t n = std::min(size_t(std::max(mNumLanes, 0)), mSamples.size());
+    for (size_t lane = n; lane < mSamples.size(); ++lane)
+        if (mSamples[lane])
+            n = lane + 1;
+    return n;
+}
+
 JsonTree Gel::toJson() const {
     JsonTree o = JsonTree::makeObject("Gel");
     JsonTree lanes = JsonTree::makeArray("Samples");
-    for (int lane = 0; lane < mNumLanes && lane < int(mSamples.size()); ++lane) {
-        if (const auto& s = mSamples[size_t(lane)]) {
+    const size_t saved = lanesToSave();
+    for (size_t lane = 0; lane < saved; ++lane) {
+        if (const auto& s = mSamples[lane]) {
             JsonTree sample = s->toJson();
             sample.setKey({});
             lanes.addChild(std::move(sample));

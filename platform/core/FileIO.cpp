@@ -117,7 +117,7 @@ std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
     }
 }
 
-void writeFileAtomically(const fs::path& requested, std::string_view data) {
+std::string writeFileAtomically(const fs::path& requested, std::string_view data) {
     fs::path path = saveTarget(requested);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -152,10 +152,13 @@ void writeFileAtomically(const fs::path& requested, std::string_view data) {
         ::unlink(tmp.c_str());
         fail("cannot write", path, err);
     }
-    // The rename is only durable once the folder is on disk too.
+    // The rename is only durable once the folder is on disk too. The file is in place whatever
+    // happens here (a folder the user may write but not read cannot be opened to sync), so this is
+    // no failed save: its cause is handed back for the caller to mention.
     Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0 || (::fsync(dir.fd) != 0 && errno != EINVAL))
-        fail("cannot sync the folder of", path, errno);
+        return std::strerror(errno);
+    return {};
 }
 
 void ignoreFileSizeSignal() {

@@ -22,7 +22,9 @@ std::string readFile(const boost::filesystem::path& path, std::uintmax_t maxSize
 // file, or one the user may not write (or marked read-only) is refused. Throws ExcFileIo naming
 // the file, its cause() the reason alone. A write past the file-size limit fails with "File too
 // large" only once ignoreFileSizeSignal has run; until then the signal ends the process.
-void writeFileAtomically(const boost::filesystem::path& path, std::string_view data);
+// Once the new file is in place the save has succeeded: a folder that then cannot be synced
+// throws nothing, and the system's text for why is returned (empty when it was synced).
+std::string writeFileAtomically(const boost::filesystem::path& path, std::string_view data);
 
 // Ignores SIGXFSZ for the whole process, so that a write past its file-size limit (RLIMIT_FSIZE)
 // fails with EFBIG, which every writer reports, instead of ending the program. Programs call it

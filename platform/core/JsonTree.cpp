@@ -27,7 +27,8 @@ double realFromDocument(const Json::Value& v, std::string_view doc) {
     return v.asDouble();
 }
 
-JsonTree fromJsonValue(const Json::Value& v, std::string key, std::string_view doc) {
+// Each element is released once it is copied, so the two trees are never both whole.
+JsonTree fromJsonValue(Json::Value& v, std::string key, std::string_view doc) {
     switch (v.type()) {
     case Json::nullValue:
         return JsonTree::makeNull(std::move(key));
@@ -47,14 +48,20 @@ JsonTree fromJsonValue(const Json::Value& v, std::string key, std::string_view d
         return JsonTree(std::move(key), v.asBool());
     case Json::arrayValue: {
         JsonTree t = JsonTree::makeArray(std::move(key));
-        for (const auto& e : v)
+        t.reserveChildren(v.size());
+        for (auto& e : v) {
             t.addChild(fromJsonValue(e, {}, doc));
+            e = Json::Value();
+        }
         return t;
     }
     case Json::objectValue: {
         JsonTree t = JsonTree::makeObject(std::move(key));
-        for (auto it = v.begin(); it != v.end(); ++it)
+        t.reserveChildren(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) {
             t.addChild(fromJsonValue(*it, it.name(), doc));
+            *it = Json::Value();
+        }
         return t;
     }
     }
@@ -198,8 +205,8 @@ std::string JsonTree::getValue() const {
     return std::visit(Text{}, mValue);
 }
 
-void JsonTree::write(const boost::filesystem::path& path) const {
-    writeFileAtomically(path, serialize());
+std::string JsonTree::write(const boost::filesystem::path& path) const {
+    return writeFileAtomically(path, serialize());
 }
 
 } // namespace velmor

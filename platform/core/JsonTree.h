@@ -60,6 +60,8 @@ public:
 
     // Appends a child (to an object or array; a null node becomes an object first). Returns this.
     JsonTree& addChild(JsonTree child);
+    // Room for n children without moving them again.
+    void reserveChildren(size_t n) { mChildren.reserve(n); }
 
     // Path lookup: keys separated by the separator, each step the first child in stored order
     // whose key matches (ASCII case-insensitive unless caseSensitive).
@@ -90,8 +92,9 @@ public:
 
     // The document text in the save-file layout (CR LF line ends; see JsonWriter.cpp).
     std::string serialize() const;
-    // serialize() written with writeFileAtomically; throws ExcFileIo on failure.
-    void write(const boost::filesystem::path& path) const;
+    // serialize() written with writeFileAtomically; throws ExcFileIo on failure. Returns why the
+    // folder could not be synced after the file was replaced, or an empty text.
+    std::string write(const boost::filesystem::path& path) const;
 
 private:
     using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string>;

@@ -5,10 +5,32 @@
 
 #include <pugixml.hpp>
 
+#include <iterator>
+
 namespace velmor {
+
+namespace {
 
 // Deeper documents are refused rather than risk the stack while copying the tree.
 constexpr int kMaxDepth = 256;
+
+// No fewer than the nodes a document makes: an element or a text node starts at each '<' (a
+// closing tag may be followed by text), an attribute at each '='. Those in comments, text and
+// attribute values count too, which only errs on the safe side.
+size_t countNodesAtMost(std::string_view text) {
+    size_t n = 1;
+    for (char c : text)
+        n += (c == '<') + (c == '=');
+    return n;
+}
+
+void checkNodeCount(std::string_view text) {
+    if (countNodesAtMost(text) > XmlTree::kMaxNodes)
+        throw XmlTree::ExcXmlParserError("XML parse error: more than " + std::to_string(XmlTree::kMaxNodes) +
+                                         " tags and attributes");
+}
+
+} // namespace
 
 struct XmlBuilder {
     static XmlTree build(const pugi::xml_node& node, int depth = 0) {
@@ -16,8 +38,14 @@ struct XmlBuilder {
             throw XmlTree::ExcXmlParserError("XML parse error: elements nested too deeply");
         XmlTree t;
         t.mTag = node.name();
-        for (const pugi::xml_attribute& a : node.attributes())
+        const auto attributes = node.attributes();
+        t.mAttributes.reserve(size_t(std::distance(attributes.begin(), attributes.end())));
+        for (const pugi::xml_attribute& a : attributes)
             t.mAttributes.emplace_back(a.name(), a.value());
+        size_t elements = 0;
+        for (const pugi::xml_node& c : node.children())
+            elements += c.type() == pugi::node_element;
+        t.mChildren.reserve(elements);
         for (const pugi::xml_node& c : node.children()) {
             if (c.type() == pugi::node_element)
                 t.mChildren.push_back(build(c, depth + 1));
@@ -26,20 +54,30 @@ struct XmlBuilder {
         }
         return t;
     }
+
+    static XmlTree build(const pugi::xml_document& doc, const pugi::xml_parse_result& res) {
+        if (!res)
+            throw XmlTree::ExcXmlParserError(std::string("XML parse error: ") + res.description() +
+                                             " at offset " + std::to_string(res.offset));
+        return build(doc);
+    }
 };
 
 XmlTree XmlTree::parse(std::string_view text) {
+    checkNodeCount(text);
     pugi::xml_document doc;
     // The default options: no DOCTYPE processing, so no entity is ever expanded or fetched.
     pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
-    if (!res)
-        throw ExcXmlParserError(std::string("XML parse error: ") + res.description() + " at offset " +
-                                std::to_string(res.offset));
-    return XmlBuilder::build(doc);
+    return XmlBuilder::build(doc, res);
 }
 
 XmlTree XmlTree::load(const boost::filesystem::path& path) {
-    return parse(readFile(path));
+    std::string text = readFile(path);
+    checkNodeCount(text);
+    // Parsed where it was read: no second copy of a file that may be as large as the read limit.
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default);
+    return XmlBuilder::build(doc, res);
 }
 
 const XmlTree* XmlTree::findChild(std::string_view path, bool caseSensitive, char separator) const {

@@ -2,9 +2,13 @@
 #include "platform/core/JsonTree.h"
 
 #include "JsonTestUtil.h"
+#include "model/Budget.h"
+#include "tests/model/ModelText.h"
 #include "tests/support/Crlf.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmor;
 using ::testing::internal::CaptureStdout;
@@ -183,7 +187,96 @@ TEST(GelJson, LaneCountFollowsTheSliderRange) {
     EXPECT_EQ(g.mNumLanes, 20);
     ASSERT_EQ(g.mSamples.size(), 25u);
     EXPECT_EQ(g.mSamples[24]->mName, "s24") << "kept as a hidden lane";
-    EXPECT_EQ(g.toJson().getChild("Samples").getNumChildren(), 20u);
+    EXPECT_EQ(g.toJson().getChild("Samples").getNumChildren(), 25u) << "hidden lanes are saved too";
+}
+
+// A save keeps every sample the gel holds, hidden lanes too; reopened, the lanes up to the
+// slider's maximum show and the rest are hidden again, as when the file was first opened.
+TEST(GelJson, SavingKeepsHiddenLanes) {
+    struct Case {
+        const char* name;
+        std::function<Gel()> make;
+        size_t written; // elements of "Samples"
+        int shownAfterReopening;
+    };
+    auto named = [](const std::string& name) {
+        auto s = oneFragment(1000, 10);
+        s->mName = name;
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"a file of 100 lanes, 20 shown",
+         [] {
+             auto [g, printed] = readGel(test::gelJson(100, test::sampleJson(10, 100)));
+             g.setLayout(390, 520, g.mNumLanes, 20);
+             return std::move(g);
+         },
+         100, 20},
+        {"the lane count turned down from 7 to 3",
+         [&] {
+             Gel g;
+             g.setLayout(390, 520, 7, 20);
+             for (int lane = 0; lane < 7; ++lane)
+                 g.setSample(named("s" + std::to_string(lane)), lane);
+             g.setNumLanes(3);
+             return g;
+         },
+         7, 7},
+        {"only the last hidden lane holds a sample",
+         [&] {
+             Gel g;
+             g.setLayout(390, 520, 10, 20);
+             g.setSample(named("s9"), 9);
+             g.setNumLanes(7);
+             return g;
+         },
+         10, 10},
+        {"hidden lanes without samples are not written",
+         [&] {
+             Gel g;
+             g.setLayout(390, 520, 10, 20);
+             g.setSample(named("s0"), 0);
+             g.setNumLanes(7);
+             return g;
+         },
+         7, 7},
+    };
+    for (const Case& c : cases) {
+        const Gel gel = c.make();
+        const JsonTree saved = gel.toJson();
+        EXPECT_EQ(saved.getChild("Samples").getNumChildren(), c.written) << c.name;
+        auto [read, printed] = readGel(saved.serialize());
+        read.setLayout(390, 520, read.mNumLanes, 20);
+        EXPECT_EQ(read.mNumLanes, c.shownAfterReopening) << c.name;
+        EXPECT_EQ(Budget::tally(read), Budget::tally(gel)) << c.name;
+        for (size_t lane = 0; lane < gel.mSamples.size(); ++lane) {
+            const auto& before = gel.mSamples[lane];
+            const auto& after = lane < read.mSamples.size() ? read.mSamples[lane] : nullptr;
+            ASSERT_EQ(before == nullptr, after == nullptr) << c.name << ", lane " << lane;
+            if (before) {
+                EXPECT_EQ(after->toJson().serialize(), before->toJson().serialize())
+                    << c.name << ", lane " << lane;
+            }
+        }
+    }
+    // All 100 lanes' bands come back once all are shown.
+    auto [hundred, printed] = readGel(test::gelJson(100, test::sampleJson(10, 100)));
+    auto [reread, printedAgain] = readGel(hundred.toJson().serialize());
+    reread.setLayout(390, 520, 100, 20);
+    EXPECT_EQ(reread.mBands.size(), size_t(Budget::kMaxBands));
+}
+
+// A gel without hidden samples saves the same bytes whether or not its lane list once was longer.
+TEST(GelJson, EmptyHiddenLanesLeaveTheSavedBytesAsTheyWere) {
+    Gel shown, shrunk;
+    shown.setLayout(390, 520, 7, 20);
+    shrunk.setLayout(390, 520, 12, 20);
+    for (Gel* g : {&shown, &shrunk}) {
+        g->setSample(oneFragment(500, 5), 0);
+        g->setSample(oneFragment(2000, 5), 6);
+    }
+    shrunk.setNumLanes(7);
+    EXPECT_EQ(shrunk.toJson().serialize(), shown.toJson().serialize());
 }
 
 TEST(GelJson, MalformedLanesAndAnObjectInPlaceOfTheArray) {

@@ -69,7 +69,9 @@ struct ChildRun {
 // Starts a program the way the shell does under `ulimit -f`: SIGXFSZ at its default and the
 // file-size limit (bytes; RLIM_INFINITY for none) set before it runs. Then the application is made
 // and the user saves the sample to `path` from the save panel. The child never returns here.
-ChildRun saveSampleInChild(const fs::path& path, rlim_t fileSizeLimit) {
+// `asUser`, when given, runs in the child first (to give up root, say).
+ChildRun saveSampleInChild(const fs::path& path, rlim_t fileSizeLimit,
+                           const std::function<void()>& asUser = {}) {
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -89,6 +91,8 @@ ChildRun saveSampleInChild(const fs::path& path, rlim_t fileSizeLimit) {
         limit.rlim_cur = fileSizeLimit;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(3);
+        if (asUser)
+            asUser();
         {
             VelmorApp app;
             auto dialogs = std::make_shared<FakeFileDialogs>();
@@ -167,6 +171,35 @@ TEST_F(SaveFailure, EachFailedSavePrintsItsCauseAndTheProgramRunsOn) {
         EXPECT_EQ(readFile(mOld), "old") << c.name;
         EXPECT_EQ(entries(), before) << c.name << ": a temporary file was left";
     }
+}
+
+// A folder the user may write and enter but not read: the file is replaced, then the folder
+// cannot be opened to sync it. The save is done, and says so with the reason the folder was not
+// synced; nothing reports it as failed. Root reads every folder, so the child gives up root.
+TEST_F(SaveFailure, ASaveIntoAFolderThatCannotBeSyncedIsReportedDone) {
+    fs::permissions(mDir, fs::perms::owner_all | fs::perms::group_exe | fs::perms::others_exe);
+    const fs::path folder = mDir / "drop-box";
+    fs::create_directories(folder);
+    const fs::path target = folder / "old.json";
+    std::ofstream(target.string()) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exe | fs::perms::group_write |
+                                fs::perms::group_exe | fs::perms::others_write |
+                                fs::perms::others_exe); // 0333
+
+    ChildRun run = saveSampleInChild(target, RLIM_INFINITY, [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(4);
+    });
+
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(run.exitedNormally()) << run.describe();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Saved .json '" + quotePath(target) +
+                           "', but could not sync its folder: " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(JsonTree::load(target).getChild("Sample").getChild("name").getValue(), "Saved");
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), {})), 1u) << "a temporary file was left";
 }
 
 // A model put past a budget behind the editors' backs is not written, since no reader would take

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = boost::filesystem;
@@ -211,6 +213,44 @@ TEST_F(FileIO, SavesThroughLinksAndUnderLongNames) {
         EXPECT_EQ(entries(), before) << c.name << ": a temporary file was left";
     }
     EXPECT_EQ(fs::status(mDir / "kept.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// In a folder the user may write and enter but not read, the file is replaced and then the
+// folder cannot be opened to sync it: the save has succeeded all the same, and says why the folder
+// was not synced. Root reads every folder, so the child gives up root first.
+TEST_F(FileIO, AFolderThatCannotBeSyncedAfterTheRenameIsNoFailedSave) {
+    fs::permissions(mDir, fs::perms::owner_all | fs::perms::group_exe | fs::perms::others_exe);
+    const fs::path folder = mDir / "drop-box";
+    fs::create_directories(folder);
+    const fs::path target = folder / "gel.json";
+    put(target, "old");
+    fs::permissions(target, fs::perms::all_all & ~(fs::perms::owner_exe | fs::perms::group_exe |
+                                                   fs::perms::others_exe)); // 0666
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exe | fs::perms::group_write |
+                                fs::perms::group_exe | fs::perms::others_write |
+                                fs::perms::others_exe); // 0333
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        if (::open(folder.c_str(), O_RDONLY | O_DIRECTORY) >= 0)
+            ::_exit(4); // the folder is readable after all: nothing to show
+        try {
+            const std::string unsynced = writeFileAtomically(target, "new");
+            ::_exit(unsynced == std::strerror(EACCES) ? 0 : 1);
+        } catch (const ExcFileIo&) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no cause for the unsynced folder, 2: reported as failed, "
+                                         "3: could not give up root, 4: the folder was readable";
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), {})), 1u) << "a temporary file was left";
 }
 
 TEST(QuotePath, QuotesAndEscapesWithAmpersand) {

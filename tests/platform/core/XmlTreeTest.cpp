@@ -1,6 +1,15 @@
 #include "platform/core/XmlTree.h"
 
+#include "platform/core/FileIO.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmor;
 
@@ -59,4 +68,80 @@ TEST(XmlTree, ParseErrors) {
     for (int i = 0; i < 1000; ++i)
         deep += "</a>";
     EXPECT_THROW(XmlTree::parse(deep), XmlTree::ExcXmlParserError);
+}
+
+namespace {
+
+// The text of a document whose root holds `count` copies of `item`.
+std::string repeated(const std::string& open, const std::string& item, size_t count,
+                     const std::string& close) {
+    std::string text;
+    text.reserve(open.size() + item.size() * count + close.size());
+    text += open;
+    for (size_t i = 0; i < count; ++i)
+        text += item;
+    return text + close;
+}
+
+} // namespace
+
+// A document of more elements, attributes or texts than the bound is refused from its '<' and '='
+// alone, before the parser builds anything; one at the bound is read.
+TEST(XmlTree, DocumentsPastTheNodeBoundAreRefusedBeforeParsing) {
+    ASSERT_EQ(XmlTree::kMaxNodes, 1000000u);
+    struct Case {
+        const char* name;
+        std::string open, item, close;
+        size_t perItem, outside; // what each item and the rest add to the count
+    };
+    const Case cases[] = {
+        {"empty elements", "<Sample>", "<Fragment/>", "</Sample>", 1, 3},
+        {"attributes", "<Sample", " a=\"\"", "/>", 1, 2},
+        {"elements with text", "<Sample>", "<a>x</a>", "</Sample>", 2, 3},
+        {"comments", "<Sample>", "<!-- a=b -->", "</Sample>", 2, 3},
+    };
+    for (const Case& c : cases) {
+        const size_t atBound = (XmlTree::kMaxNodes - c.outside) / c.perItem;
+        const size_t past = atBound + 1;
+        EXPECT_NO_THROW(XmlTree::parse(repeated(c.open, c.item, atBound, c.close))) << c.name;
+        try {
+            XmlTree::parse(repeated(c.open, c.item, past, c.close));
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const XmlTree::ExcXmlParserError& e) {
+            EXPECT_STREQ(e.what(), "XML parse error: more than 1000000 tags and attributes") << c.name;
+        }
+    }
+}
+
+// A sample file at the read limit of 6,000,000 empty fragments: refused for what little it costs to
+// read, not after gigabytes of tree (it took 1.4 GB). Run in a child process so its peak memory
+// can be read from the kernel's accounting.
+TEST(XmlTree, AFileAtTheReadLimitOfEmptyElementsIsRefusedWithinAMemoryBound) {
+    const size_t count = (kMaxReadFileSize - 32) / std::strlen("<Fragment/>");
+    ASSERT_GT(count, 6000000u);
+    TempDir temp;
+    const boost::filesystem::path path = temp.path() / "huge.xml";
+    std::ofstream(path.string(), std::ios::binary) << repeated("<Sample>", "<Fragment/>", count, "</Sample>");
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        try {
+            XmlTree::load(path);
+        } catch (const XmlTree::ExcXmlParserError&) {
+            ::_exit(0);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused by its node count";
+    RecordProperty("peak_kib", std::to_string(usage.ru_maxrss));
+#if !defined(__SANITIZE_ADDRESS__)
+    // ru_maxrss is in KiB: the file's text and little more. The sanitizer's shadow memory would
+    // count too, so only plain builds.
+    EXPECT_LT(usage.ru_maxrss, 160 * 1024);
+#endif
 }
