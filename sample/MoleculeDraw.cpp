@@ -63,6 +63,21 @@ void appendTransformed(TriMesh& a, TriMesh& b, const glm::mat4& m) {
 
 } // namespace
 
+const PolyLine2f& getCoarseMoleculeUnitCircle() {
+    static const PolyLine2f circle = [] {
+        const int n = MolecularSim::kCoarseCirclePoints;
+        float s = 6.28318f / float(n);
+        PolyLine2f c;
+        for (int k = 0; k < n; ++k) {
+            float a = float(k) * s;
+            c.push_back(glm::vec2(std::cos(a), std::sin(a)));
+        }
+        c.setClosed();
+        return c;
+    }();
+    return circle;
+}
+
 const PolyLine2f& getMoleculeUnitCircle() {
     static const PolyLine2f circle = [] {
         int n = std::clamp(MolecularSim::gTuning.NumCirclePoints, 3, 4096);
@@ -147,7 +162,8 @@ void MolecularSim::Part::makeMesh_slice(const TriMeshRef& mesh, glm::vec2 size, 
                                         Rand& /*rand*/) const {
     const float X = size.x + inflate;
     const float Y = size.y + inflate;
-    PolyLine2f poly = getMoleculeUnitCircle();
+    PolyLine2f poly =
+        mMulti.size() > size_t(kMaxFineMembers) ? getCoarseMoleculeUnitCircle() : getMoleculeUnitCircle();
     for (glm::vec2& p : poly.getPoints())
         p *= glm::vec2(X, Y);
 
