@@ -6,10 +6,8 @@
 #include "model/Budget.h"
 #include "sample/SampleView.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
 
 using namespace velmor;
 using namespace velmor::bench;
@@ -117,12 +115,11 @@ BENCHMARK(BM_CrowdedBandLoupeResample)
     ->Arg(int(Budget::kMaxFragments))
     ->Unit(benchmark::kMillisecond);
 
-// Resident memory now, in MB.
-double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+// Heap memory in use now, in MB: what the loupes hold, even where it reuses freed memory that
+// the resident size already counts.
+double heldHeapMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 double peakMB() {
@@ -157,12 +154,12 @@ struct WorstSpot : GelScene {
 void BM_WorstSpotPin(benchmark::State& state) {
     WorstSpot scene;
     const double scenePeak = peakMB();
-    const double before = residentMB();
+    const double before = heldHeapMB();
     double held = 0.0;
     for (auto _ : state) {
         auto loupe = scene.mGelView->addLoupe(scene.mSpot);
         state.PauseTiming();
-        held = std::max(held, residentMB() - before);
+        held = std::max(held, heldHeapMB() - before);
         scene.mViews.removeView(loupe);
         loupe->setParent(nullptr);
         state.ResumeTiming();
@@ -193,11 +190,11 @@ BENCHMARK(BM_WorstSpotHoverMove)->Unit(benchmark::kMillisecond);
 void BM_WorstSpotTenLoupesFrame(benchmark::State& state) {
     WorstSpot scene;
     const double scenePeak = peakMB();
-    const double before = residentMB();
+    const double before = heldHeapMB();
     std::vector<std::shared_ptr<SampleView>> loupes;
     for (int i = 0; i < 10; ++i)
         loupes.push_back(scene.mGelView->addLoupe(scene.mSpot + glm::vec2(float(i % 3), float(i / 3))));
-    const double held = residentMB() - before;
+    const double held = heldHeapMB() - before;
     size_t members = 0;
     for (auto _ : state) {
         scene.mRecorder.reset();
