@@ -118,6 +118,35 @@ TEST_F(MolecularSimMembersTest, OnlyMoleculesOfMoreThanSevenMembersDrawCoarsely)
     }
 }
 
+TEST_F(MolecularSimMembersTest, TheFrameMeshPlacesCoarseMembersAsTheirOwnMeshDoes) {
+    // The frame mesh writes a large molecule's members straight in; the molecule's own mesh, moved
+    // by its root transform, has the same points (whole and cut members).
+    for (float length : {1.f, 0.6f}) {
+        MolecularSim sim;
+        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 0)}));
+        Part p = oldPart(0, 20);
+        p.mSize = {6, 4};
+        p.mAngle = 0.7f;
+        p.mLength = length;
+        for (size_t k = 0; k < p.mMulti.size(); ++k)
+            p.mMulti[k].mAngle = 0.3f * float(k);
+        sim.mParts = {p};
+        auto none = std::make_shared<SampleFragRef>();
+        TriMesh frame;
+        sim.makeMoleculesMesh(none, none, frame);
+        TriMeshRef own = p.makeMesh(ColorA(p.mColor, p.mFade), 0.f);
+        ASSERT_EQ(frame.getNumVertices(), own->getNumVertices()) << length;
+        ASSERT_EQ(frame.getIndices(), own->getIndices()) << length;
+        const glm::mat4 root = p.getRootTransform();
+        for (size_t i = 0; i < own->getNumVertices(); ++i) {
+            const glm::vec2 q = own->getPositions()[i];
+            const glm::vec4 moved = root * glm::vec4(q, 0.f, 1.f);
+            EXPECT_NEAR(frame.getPositions()[i].x, moved.x, 1e-3f) << length << " vertex " << i;
+            EXPECT_NEAR(frame.getPositions()[i].y, moved.y, 1e-3f) << length << " vertex " << i;
+        }
+    }
+}
+
 TEST_F(MolecularSimMembersTest, SlowFadesKeepNoMoreDyingThanTheViewsCap) {
     // Old age at 20 ticks: every molecule dies young and fades over 500 ticks (0.002) or never
     // (1e-9, which cannot change a fade of 1, so the dead leave at once).
