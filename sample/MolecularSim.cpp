@@ -15,6 +15,15 @@ namespace {
 
 constexpr float kTwoPiF = 2.f * std::numbers::pi_v<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
+
+// What a molecule of more than kMaxFineMembers members covers, counting every member (they
+// overlap): what drawing it costs in pixels. 0 for smaller molecules.
+double coarseAreaOf(const MolecularSim::Part& p) {
+    if (p.mMulti.size() <= size_t(MolecularSim::kMaxFineMembers))
+        return 0.0;
+    return double(p.mMulti.size()) * kPi * double(p.mSize.x) * double(p.mSize.y);
+}
 
 // a / b for a tuning divisor: a non-positive or non-finite b counts as "a is at the top".
 float fractionOf(float a, float b) {
@@ -58,16 +67,20 @@ void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFil
 
     F.mAggregate = f.mAggregate.mWeights;
     F.mAggregateSum = 0.f;
-    double positive = 0.0, members = 0.0;
+    double positive = 0.0, members = 0.0, coarse = 0.0;
     for (size_t j = 0; j < F.mAggregate.size(); ++j) {
         const float w = F.mAggregate[j];
         F.mAggregateSum += w;
         if (w > 0.f && std::isfinite(w)) {
+            const size_t n = std::min(j + 1, size_t(MolecularSim::kMaxMembers));
             positive += double(w);
-            members += double(w) * double(std::min(j + 1, size_t(MolecularSim::kMaxMembers)));
+            members += double(w) * double(n);
+            if (n > size_t(MolecularSim::kMaxFineMembers))
+                coarse += double(w) * double(n);
         }
     }
     F.mMeanMembers = positive > 0.0 ? float(members / positive) : 1.f;
+    F.mMeanCoarseMembers = positive > 0.0 ? float(coarse / positive) : 0.f;
     F.mColor = f.mColor;
 
     // An ellipse of the same area as the circle of radius R.
@@ -114,6 +127,7 @@ void MolecularSim::setBounds(const Rectf& bounds) {
     mAreaScale = bounds.getHeight() * 6.25e-6f * bounds.getWidth();
     mMaxLiveParts = std::max(0, saturatingCast<int>(kMaxLivePartsPerArea * mAreaScale));
     mMaxLiveMembers = std::max(0, saturatingCast<int>(kMaxLiveMembersPerArea * mAreaScale));
+    mMaxCoarseArea = std::max(0.f, kMaxCoarseCoverage * bounds.getWidth() * bounds.getHeight());
 }
 
 void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter) {
@@ -268,6 +282,7 @@ void MolecularSim::advance(bool bulletTime) {
 
     int64_t liveTotal = 0;
     int64_t liveMembers = 0;
+    double coarseArea = 0.0;
     std::vector<int>& counted = tables.mCounted;
     counted.clear();
     for (const Part& p : mParts) {
@@ -277,6 +292,7 @@ void MolecularSim::advance(bool bulletTime) {
             counted.push_back(p.mFrag);
         ++liveTotal;
         liveMembers += int64_t(p.mMulti.size());
+        coarseArea += coarseAreaOf(p);
         long slot = slotOf(size_t(p.mFrag), p);
         if (slot >= 0)
             ++liveBySlot[size_t(slot)];
@@ -288,10 +304,11 @@ void MolecularSim::advance(bool bulletTime) {
         // Targets that just shrank leave surplus molecules to be culled over several ticks:
         // meanwhile no spawn takes the view past its caps.
         if (live[size_t(i)] < targets[size_t(i)] && liveTotal < mMaxLiveParts &&
-            liveMembers < mMaxLiveMembers) {
+            liveMembers < mMaxLiveMembers && coarseArea < double(mMaxCoarseArea)) {
             mParts.push_back(randomPart(i));
             ++liveTotal;
             liveMembers += int64_t(mParts.back().mMulti.size());
+            coarseArea += coarseAreaOf(mParts.back());
         }
     }
     // Only fragments with live molecules can have any to cull.
@@ -433,6 +450,7 @@ void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wan
     const float areaPop = mAreaScale * mPopulationScale;
     int64_t sum = 0;
     double members = 0.0;
+    double coarse = 0.0;
     for (size_t i = 0; i < nf; ++i) {
         const Frag& F = mFrags[i];
         float want = areaPop * F.mTargetPop;
@@ -446,6 +464,7 @@ void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wan
         targets[i] = t;
         sum += t;
         members += double(t) * double(F.mMeanMembers);
+        coarse += double(t) * double(F.mMeanCoarseMembers) * kPi * double(F.mSize.x) * double(F.mSize.y);
         wants[i] = F.mIsDye || !(want > 0.f) ? 0.f : std::min(want, std::numeric_limits<float>::max());
         if (slotBase)
             (*slotBase)[i + 1] = (*slotBase)[i] + std::max<size_t>(1, F.mAggregate.size());
@@ -455,6 +474,9 @@ void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wan
     // Slightly generous, so that no rounding of the mean scales a view the cap was made for.
     if (members > maxMembers && sum > 0)
         limit = std::min(limit, maxMembers * double(sum) / members * (1.0 + 1e-6));
+    const double maxCoarse = double(std::max(mMaxCoarseArea, 0.f));
+    if (coarse > maxCoarse && sum > 0)
+        limit = std::min(limit, maxCoarse * double(sum) / coarse);
     if (double(sum) > limit)
         scaleTargets(targets, wants, limit);
 }

@@ -55,6 +55,12 @@ public:
     // multimers from files have their targets scaled down by members as well.
     static constexpr float kMaxLiveMembersPerArea = 7.f * kMaxLivePartsPerArea;
 
+    // What the members of molecules of more than kMaxFineMembers may cover, in view areas,
+    // every member counted (they overlap): such clusters of long fragments are larger than a
+    // loupe, and drawing pays for every pixel of every member. Smaller molecules cover nothing
+    // by this count, so only samples of larger multimers from files are scaled down by it.
+    static constexpr float kMaxCoarseCoverage = 8.f;
+
     // The sim's view of one fragment, rebuilt by setSample.
     struct Frag {
         float mTargetPop = 20.f; // molecules before area scaling
@@ -65,7 +71,8 @@ public:
         Color mColor{0, 0, 0};
         std::vector<float> mAggregate; // index k weights the (k+1)-mer
         float mAggregateSum = 0.f;
-        float mMeanMembers = 1.f; // members a new molecule has on average
+        float mMeanMembers = 1.f;       // members a new molecule has on average
+        float mMeanCoarseMembers = 0.f; // the same counting only molecules of more than 7
     };
 
     // One molecule.
@@ -115,6 +122,9 @@ public:
     // Members, set by setBounds: live molecules spawn only below it, and dying ones past it (or
     // past mMaxLiveParts of them) leave early, the faintest first.
     int mMaxLiveMembers = int(kMaxLiveMembersPerArea);
+    // Area in square points, set by setBounds: live molecules spawn only while the large ones
+    // cover less (see kMaxCoarseCoverage).
+    float mMaxCoarseArea = kMaxCoarseCoverage * 160000.f;
 
     MolecularSim();
 

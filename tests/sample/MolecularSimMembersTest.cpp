@@ -74,7 +74,15 @@ TEST_F(MolecularSimMembersTest, ALaneViewOfLargeMultimersIsBoundedByMembers) {
         const Members m = countMembers(sim);
         // Coarse members: their outline and centroid, and one point where a cut may add one.
         EXPECT_LE(mesh.getNumVertices(), size_t(m.live + m.dead) * (MolecularSim::kCoarseCirclePoints + 2));
-        EXPECT_GT(m.live, sim.mMaxLiveMembers / 2) << "the view is still filled";
+        // Filled up to one of the caps: members, or what large members may cover.
+        double area = 0.0, largest = 0.0;
+        for (const Part& p : sim.mParts) {
+            const double a = double(p.mMulti.size()) * 3.14159265 * double(p.mSize.x) * double(p.mSize.y);
+            largest = std::max(largest, a);
+            area += p.mAlive ? a : 0.0;
+        }
+        EXPECT_LE(area, double(sim.mMaxCoarseArea) + largest) << c.multimer;
+        EXPECT_TRUE(m.live > sim.mMaxLiveMembers / 2 || area > double(sim.mMaxCoarseArea) / 2) << c.multimer;
     }
 }
 
