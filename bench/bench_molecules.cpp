@@ -17,7 +17,7 @@ namespace {
 const boost::filesystem::path kLadder =
     boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml";
 
-enum class Ladder { Plain, Degraded, SevenMers };
+enum class Ladder { Plain, Degraded, SevenMers, SixtyFourMers };
 
 std::shared_ptr<Sample> makeLadder(Ladder kind) {
     auto s = std::make_shared<Sample>(XmlTree::load(kLadder));
@@ -26,6 +26,20 @@ std::shared_ptr<Sample> makeLadder(Ladder kind) {
             f.mDegrade = 1.5f;
         if (kind == Ladder::SevenMers)
             f.mAggregate.mWeights = {0, 0, 0, 0, 0, 0, 1};
+    }
+    return s;
+}
+
+// 150 fragments that are 64-mers, at the top mass: every molecule has the most members one may.
+std::shared_ptr<Sample> makeSixtyFourMers() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(150);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        Sample::Fragment& f = s->mFragments[i];
+        f.mBases = 500 + int(i) * 90;
+        f.mMass = 175.f;
+        f.mAggregate.mWeights.assign(64, 0.f);
+        f.mAggregate.mWeights.back() = 1.f;
     }
     return s;
 }
@@ -67,16 +81,23 @@ void timeLaneViewFrames(benchmark::State& state, std::shared_ptr<Sample> sample)
     state.counters["live"] = double(std::count_if(sim.mParts.begin(), sim.mParts.end(),
                                                   [](const MolecularSim::Part& p) { return p.mAlive; }));
     state.counters["vertices"] = double(vertices);
+    size_t members = 0;
+    for (const MolecularSim::Part& p : sim.mParts)
+        members += p.mMulti.size();
+    state.counters["members"] = double(members);
 }
 
 void BM_LaneViewFrame(benchmark::State& state) {
-    timeLaneViewFrames(state, makeLadder(Ladder(state.range(0))));
+    const Ladder kind = Ladder(state.range(0));
+    timeLaneViewFrames(state, kind == Ladder::SixtyFourMers ? makeSixtyFourMers() : makeLadder(kind));
 }
+// Arg 3: the 64-mer sample beside the ladder (arg 0) in the same run.
 BENCHMARK(BM_LaneViewFrame)
     ->ArgName("ladder")
     ->Arg(int(Ladder::Plain))
     ->Arg(int(Ladder::Degraded))
     ->Arg(int(Ladder::SevenMers))
+    ->Arg(int(Ladder::SixtyFourMers))
     ->Unit(benchmark::kMillisecond);
 
 // The largest sample: as many one-band fragments as a gel may hold.

@@ -1,15 +1,34 @@
 // Sample views without a display, drawing to the recording backend: a lane view of the built-in
-// 1 kb ladder ticked and drawn as one frame, and the refresh of a ladder gel with pinned loupes
-// open (each is sampled from the gel again and pre-rolled).
+// 1 kb ladder ticked and drawn as one frame (and of a sample of 64-mers beside it), the refresh
+// of a ladder gel with pinned loupes open (each is sampled from the gel again and pre-rolled),
+// and loupes at the most crowded spot the budgets admit.
 #include "BenchGelScene.h"
 #include "model/Budget.h"
 #include "sample/SampleView.h"
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 using namespace velmor;
 using namespace velmor::bench;
 
 namespace {
 
+// 150 fragments that are 64-mers, at the top mass.
+std::shared_ptr<Sample> sixtyFourMers() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(150);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        Sample::Fragment& f = s->mFragments[i];
+        f.mBases = 500 + int(i) * 90;
+        f.mMass = 175.f;
+        f.mAggregate.mWeights.assign(64, 0.f);
+        f.mAggregate.mWeights.back() = 1.f;
+    }
+    return s;
+}
+
+// Arg 0: the ladder; arg 1: the 64-mers.
 void BM_LaneViewTickAndDraw(benchmark::State& state) {
     RecordingScene scene;
     auto view = std::make_shared<SampleView>();
@@ -17,7 +36,7 @@ void BM_LaneViewTickAndDraw(benchmark::State& state) {
     scene.mViews.addView(view);
     view->setBounds(Rectf(0, 0, 362, 520));
     view->setFrame(Rectf(628, 124, 990, 644));
-    view->setSample(ladder(), nullptr);
+    view->setSample(state.range(0) == 0 ? ladder() : sixtyFourMers(), nullptr);
     // Past the start, when every fragment has its full population.
     for (int i = 0; i < 300; ++i)
         view->tick(0.1f);
@@ -28,8 +47,12 @@ void BM_LaneViewTickAndDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.mRecorder.records().size());
     }
     state.counters["molecules"] = double(view->mMolecularSim.mParts.size());
+    size_t members = 0;
+    for (const MolecularSim::Part& p : view->mMolecularSim.mParts)
+        members += p.mMulti.size();
+    state.counters["members"] = double(members);
 }
-BENCHMARK(BM_LaneViewTickAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LaneViewTickAndDraw)->ArgName("sixtyFourMers")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SampleDidChangeWithLoupes(benchmark::State& state) {
     GelScene scene;
@@ -91,6 +114,104 @@ BENCHMARK(BM_CrowdedBandLoupeResample)
     ->Arg(10000)
     ->Arg(int(Budget::kMaxFragments))
     ->Unit(benchmark::kMillisecond);
+
+// Heap memory in use now, in MB: what the loupes hold, even where it reuses freed memory that
+// the resident size already counts.
+double heldHeapMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+}
+
+double peakMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The most crowded spot the budgets admit: beside the ladder, 99 fragments of 14 kbp with 1,000
+// multimer weights of 1 each, whose 99,000 bands all lie at the well.
+struct WorstSpot : GelScene {
+    std::shared_ptr<Sample> mSample = std::make_shared<Sample>();
+    glm::vec2 mSpot{0, 0};
+    size_t mBandsAtSpot = 0;
+
+    WorstSpot() {
+        mGelView->setSample(0, ladder());
+        mSample->mFragments.resize(99);
+        for (Sample::Fragment& f : mSample->mFragments) {
+            f.mBases = 14000;
+            f.mMass = 100.f;
+            f.mAggregate.mWeights.assign(1000, 1.f);
+        }
+        mGelView->setSample(1, mSample);
+        mSpot = mGel->mBands.back().mRect.getCenter();
+        mBandsAtSpot = mGelView->pickBands(mSpot).size();
+    }
+};
+
+// A pin at the worst spot: the loupe made, sampled and pre-rolled; closed again untimed. Memory:
+// the process's peak with the scene alone, and after the pins.
+void BM_WorstSpotPin(benchmark::State& state) {
+    WorstSpot scene;
+    const double scenePeak = peakMB();
+    const double before = heldHeapMB();
+    double held = 0.0;
+    for (auto _ : state) {
+        auto loupe = scene.mGelView->addLoupe(scene.mSpot);
+        state.PauseTiming();
+        held = std::max(held, heldHeapMB() - before);
+        scene.mViews.removeView(loupe);
+        loupe->setParent(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["bandsAtSpot"] = double(scene.mBandsAtSpot);
+    state.counters["heldMB"] = held;
+    state.counters["scenePeakMB"] = scenePeak;
+    state.counters["peakMB"] = peakMB();
+}
+BENCHMARK(BM_WorstSpotPin)->Unit(benchmark::kMillisecond);
+
+// The hover loupe moved back and forth over the worst spot: re-sampled at each move.
+void BM_WorstSpotHoverMove(benchmark::State& state) {
+    WorstSpot scene;
+    auto hover = scene.mGelView->updateGelDetailView(nullptr, scene.mSpot, true, true);
+    int k = 0;
+    for (auto _ : state) {
+        const glm::vec2 p = scene.mSpot + glm::vec2(float(k++ % 2), 0.f);
+        scene.mGelView->updateGelDetailView(hover, p, true, true);
+    }
+    state.counters["fragments"] = double(hover->mSample->mFragments.size());
+    state.counters["molecules"] = double(hover->mMolecularSim.mParts.size());
+    state.counters["peakMB"] = peakMB();
+}
+BENCHMARK(BM_WorstSpotHoverMove)->Unit(benchmark::kMillisecond);
+
+// A frame with ten loupes pinned at the worst spot: each ticked and drawn.
+void BM_WorstSpotTenLoupesFrame(benchmark::State& state) {
+    WorstSpot scene;
+    const double scenePeak = peakMB();
+    const double before = heldHeapMB();
+    std::vector<std::shared_ptr<SampleView>> loupes;
+    for (int i = 0; i < 10; ++i)
+        loupes.push_back(scene.mGelView->addLoupe(scene.mSpot + glm::vec2(float(i % 3), float(i / 3))));
+    const double held = heldHeapMB() - before;
+    size_t members = 0;
+    for (auto _ : state) {
+        scene.mRecorder.reset();
+        members = 0;
+        for (auto& loupe : loupes) {
+            loupe->tick(0.1f);
+            loupe->draw();
+            for (const MolecularSim::Part& p : loupe->mMolecularSim.mParts)
+                members += p.mMulti.size();
+        }
+    }
+    state.counters["members"] = double(members);
+    state.counters["heldMB"] = held;
+    state.counters["scenePeakMB"] = scenePeak;
+    state.counters["peakMB"] = peakMB();
+}
+BENCHMARK(BM_WorstSpotTenLoupesFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -35,6 +35,14 @@ class Texture2d;
 // the same time always shows the same molecules. Saturates for any time or point.
 uint32_t loupeSeed(float time, glm::vec2 p);
 
+// A loupe's spot is crowded past either count: more bands there, or more multimer weights to
+// copy with their fragments. Gels made with the editors stay far below (their spots hold a few
+// hundred bands of seven weights at most); a crowded spot is shown by kCrowdedSpotFragments of
+// its bands, picked in proportion to their mass there, as many as molecules a loupe shows.
+inline constexpr size_t kCrowdedSpotBands = 2048;
+inline constexpr size_t kCrowdedSpotWeights = 65536;
+inline constexpr size_t kCrowdedSpotFragments = 467;
+
 class GelView : public View, public GelViewHost {
 public:
     // The gesture chosen at the last press; values as stored.
@@ -153,6 +161,9 @@ public:
     // What lies at p: one fragment per band there, weighted by the band's brightness at p and
     // reduced to the band's multimer; degraded pieces get their length at p in the filter.
     std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const;
+    // The same for a crowded spot (see kCrowdedSpotBands): hits are the bands at p, in order.
+    std::shared_ptr<Sample> makeSampleFromCrowdedSpot(glm::vec2 p, const std::vector<const Band*>& hits,
+                                                      DegradeFilter& filter) const;
     // Opens the selected lane's sample view beside the gel (or raises the one that is open).
     void openSampleView();
 

@@ -3,6 +3,7 @@
 #include "gel/GelView.h"
 
 #include "platform/core/Numbers.h"
+#include "sample/MolecularSim.h"
 #include "ui/Layout.h"
 #include "ui/ViewCollection.h"
 
@@ -119,6 +120,47 @@ float bandWeightAt(const Band& band, glm::vec2 p, float* belowFrac) {
     return falloff * falloff * falloff;
 }
 
+// A molecule has at most this many members, so a larger multimer is shown as this one.
+int shownMultimer(int multimer) {
+    return std::min(multimer, MolecularSim::kMaxMembers);
+}
+
+// Fragment f of a lane's sample as a loupe shows its multimer band: without the lane's weights,
+// which may be a thousand, and only as the multimer it is drawn as.
+Sample::Fragment copyAsMultimer(const Sample::Fragment& f, int multimer) {
+    Sample::Fragment copy;
+    copy.mBases = f.mBases;
+    copy.mMass = f.mMass;
+    copy.mDegrade = f.mDegrade;
+    copy.mDye = f.mDye;
+    copy.mAspectRatio = f.mAspectRatio;
+    copy.mColor = f.mColor;
+    copy.mAggregate.mWeights.assign(size_t(shownMultimer(multimer)), 0.f);
+    copy.mAggregate.mWeights.back() = 1.f;
+    return copy;
+}
+
+// The lane's sample when it still holds the band's fragment, else null.
+const Sample* bandSample(const Gel& gel, const Band& band) {
+    if (band.mLane < 0 || band.mLane >= int(gel.mSamples.size()))
+        return nullptr;
+    const Sample* sample = gel.mSamples[size_t(band.mLane)].get();
+    return sample && sample->isFragIndex(band.mFragment) ? sample : nullptr;
+}
+
+bool isCrowdedSpot(const std::vector<const Band*>& hits, const Gel& gel) {
+    if (hits.size() > kCrowdedSpotBands)
+        return true;
+    size_t weights = 0;
+    for (const Band* band : hits) {
+        const Sample* laneSample = bandSample(gel, *band);
+        if (laneSample)
+            weights += std::max(laneSample->mFragments[size_t(band->mFragment)].mAggregate.mWeights.size(),
+                                size_t(std::max(band->mAggregate, 1)));
+    }
+    return weights > kCrowdedSpotWeights;
+}
+
 } // namespace
 
 std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const {
@@ -127,11 +169,15 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
         return sample;
     // The gel's bands are read in place: a crowded band holds tens of thousands, and copying
     // each Band out first cost more than the rest of the sampling.
-    const auto hit = [p](const Band& band) { return band.mUIRect.contains(p); };
-    sample->mFragments.reserve(size_t(std::count_if(mGel->mBands.begin(), mGel->mBands.end(), hit)));
-    for (const Band& band : mGel->mBands) {
-        if (!hit(band))
-            continue;
+    std::vector<const Band*> hits;
+    for (const Band& band : mGel->mBands)
+        if (band.mUIRect.contains(p))
+            hits.push_back(&band);
+    if (isCrowdedSpot(hits, *mGel))
+        return makeSampleFromCrowdedSpot(p, hits, filter);
+    sample->mFragments.reserve(hits.size());
+    for (const Band* hit : hits) {
+        const Band& band = *hit;
         // Bands are recomputed only on a refresh: a lane or fragment removed since then is
         // skipped rather than read.
         const std::shared_ptr<Sample> laneSample = getSample(band.mLane);
@@ -161,6 +207,72 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
             weights.resize(size_t(multimer), 0.f);
         weights[size_t(multimer - 1)] = 1.f;
 
+        sample->mFragments.push_back(std::move(f));
+    }
+    return sample;
+}
+
+std::shared_ptr<Sample> GelView::makeSampleFromCrowdedSpot(glm::vec2 p, const std::vector<const Band*>& hits,
+                                                           DegradeFilter& filter) const {
+    auto sample = std::make_shared<Sample>();
+    // Each band's mass at p; a band whose lane changed since the refresh has none.
+    std::vector<double> masses(hits.size(), 0.0);
+    double total = 0.0;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const Band& band = *hits[i];
+        if (!bandSample(*mGel, band))
+            continue;
+        float below = 0.f;
+        const double mass = double(bandWeightAt(band, p, &below)) * double(band.mMass);
+        if (mass > 0.0 && std::isfinite(mass)) {
+            masses[i] = mass;
+            total += mass;
+        }
+    }
+    if (!(total > 0.0) || !std::isfinite(total))
+        return sample;
+
+    // Shares of the spot's mass in band order, each rounded to the nearest at the running sum:
+    // a band is shown when its share reaches a whole one, with the mass of its shares.
+    const double slots = double(kCrowdedSpotFragments);
+    double running = 0.0;
+    int64_t given = 0;
+    sample->mFragments.reserve(kCrowdedSpotFragments);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (masses[i] == 0.0)
+            continue;
+        running += masses[i];
+        const int64_t upTo = int64_t(std::min(slots, std::floor(running / total * slots + 0.5)));
+        const int64_t shares = upTo - given;
+        given = upTo;
+        if (shares <= 0)
+            continue;
+        const Band& band = *hits[i];
+        const std::shared_ptr<Sample> laneSample = getSample(band.mLane);
+        const Sample::Fragment& source = laneSample->mFragments[size_t(band.mFragment)];
+        const int multimer = std::max(band.mAggregate, 1);
+        Sample::Fragment f = copyAsMultimer(source, multimer);
+        f.mOriginSample = laneSample;
+        f.mOriginSampleFrag = band.mFragment;
+        f.mMass = float(double(shares) * total / slots);
+
+        float below = 0.f;
+        bandWeightAt(band, p, &below);
+        if (below > 0.f || f.mDegrade > 0.5f) {
+            // Only the band's own fragment and multimer decide where its top lies.
+            Sample alone;
+            alone.mFragments.push_back(copyAsMultimer(source, multimer));
+            alone.mFragments.back().mAggregate.mWeights.assign(size_t(multimer), 0.f);
+            alone.mFragments.back().mAggregate.mWeights.back() = 1.f;
+            int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane, multimer,
+                                          mGel->getSimContext(*laneSample), nullptr);
+            // The sim divides the length by the multimer it shows: the same length per member.
+            if (multimer != shownMultimer(multimer))
+                bases = bases / multimer * shownMultimer(multimer);
+            filter.mFragToBases[int(sample->mFragments.size())] = bases;
+        } else {
+            f.mDegrade = 0.f;
+        }
         sample->mFragments.push_back(std::move(f));
     }
     return sample;

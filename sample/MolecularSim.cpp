@@ -15,6 +15,15 @@ namespace {
 
 constexpr float kTwoPiF = 2.f * std::numbers::pi_v<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
+
+// What a molecule of more than kMaxFineMembers members covers, counting every member (they
+// overlap): what drawing it costs in pixels. 0 for smaller molecules.
+double coarseAreaOf(const MolecularSim::Part& p) {
+    if (p.mMulti.size() <= size_t(MolecularSim::kMaxFineMembers))
+        return 0.0;
+    return double(p.mMulti.size()) * kPi * double(p.mSize.x) * double(p.mSize.y);
+}
 
 // a / b for a tuning divisor: a non-positive or non-finite b counts as "a is at the top".
 float fractionOf(float a, float b) {
@@ -58,8 +67,20 @@ void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFil
 
     F.mAggregate = f.mAggregate.mWeights;
     F.mAggregateSum = 0.f;
-    for (float w : F.mAggregate)
+    double positive = 0.0, members = 0.0, coarse = 0.0;
+    for (size_t j = 0; j < F.mAggregate.size(); ++j) {
+        const float w = F.mAggregate[j];
         F.mAggregateSum += w;
+        if (w > 0.f && std::isfinite(w)) {
+            const size_t n = std::min(j + 1, size_t(MolecularSim::kMaxMembers));
+            positive += double(w);
+            members += double(w) * double(n);
+            if (n > size_t(MolecularSim::kMaxFineMembers))
+                coarse += double(w) * double(n);
+        }
+    }
+    F.mMeanMembers = positive > 0.0 ? float(members / positive) : 1.f;
+    F.mMeanCoarseMembers = positive > 0.0 ? float(coarse / positive) : 0.f;
     F.mColor = f.mColor;
 
     // An ellipse of the same area as the circle of radius R.
@@ -105,6 +126,8 @@ void MolecularSim::setBounds(const Rectf& bounds) {
     mBounds = bounds;
     mAreaScale = bounds.getHeight() * 6.25e-6f * bounds.getWidth();
     mMaxLiveParts = std::max(0, saturatingCast<int>(kMaxLivePartsPerArea * mAreaScale));
+    mMaxLiveMembers = std::max(0, saturatingCast<int>(kMaxLiveMembersPerArea * mAreaScale));
+    mMaxCoarseArea = std::max(0.f, kMaxCoarseCoverage * bounds.getWidth() * bounds.getHeight());
 }
 
 void MolecularSim::setSample(std::shared_ptr<Sample> sample, const DegradeFilter* filter) {
@@ -258,6 +281,8 @@ void MolecularSim::advance(bool bulletTime) {
     std::vector<float>& cullChance = tables.mCullChance;
 
     int64_t liveTotal = 0;
+    int64_t liveMembers = 0;
+    double coarseArea = 0.0;
     std::vector<int>& counted = tables.mCounted;
     counted.clear();
     for (const Part& p : mParts) {
@@ -266,6 +291,8 @@ void MolecularSim::advance(bool bulletTime) {
         if (live[size_t(p.mFrag)]++ == 0)
             counted.push_back(p.mFrag);
         ++liveTotal;
+        liveMembers += int64_t(p.mMulti.size());
+        coarseArea += coarseAreaOf(p);
         long slot = slotOf(size_t(p.mFrag), p);
         if (slot >= 0)
             ++liveBySlot[size_t(slot)];
@@ -275,10 +302,13 @@ void MolecularSim::advance(bool bulletTime) {
     // target can spawn.
     for (int i : tables.mSpawners) {
         // Targets that just shrank leave surplus molecules to be culled over several ticks:
-        // meanwhile no spawn takes the view past its cap.
-        if (live[size_t(i)] < targets[size_t(i)] && liveTotal < mMaxLiveParts) {
+        // meanwhile no spawn takes the view past its caps.
+        if (live[size_t(i)] < targets[size_t(i)] && liveTotal < mMaxLiveParts &&
+            liveMembers < mMaxLiveMembers && coarseArea < double(mMaxCoarseArea)) {
             mParts.push_back(randomPart(i));
             ++liveTotal;
+            liveMembers += int64_t(mParts.back().mMulti.size());
+            coarseArea += coarseAreaOf(mParts.back());
         }
     }
     // Only fragments with live molecules can have any to cull.
@@ -352,9 +382,52 @@ void MolecularSim::advance(bool bulletTime) {
                   misfitChance.begin() + long(slotBase[size_t(i) + 1]), 0.f);
     }
 
-    // A fade-out that never ends, or takes too long, would keep the dead forever or in heaps.
+    // A fade-out that never ends would keep the dead forever.
     const bool removeAtDeath = !fadeOutEnds(T.FadeOutStep);
     std::erase_if(mParts, [&](const Part& p) { return !p.mAlive && (p.mFade == 0.f || removeAtDeath); });
+    boundTheDead();
+}
+
+void MolecularSim::boundTheDead() {
+    size_t dead = 0;
+    int64_t members = 0;
+    for (const Part& p : mParts) {
+        if (!p.mAlive) {
+            ++dead;
+            members += int64_t(p.mMulti.size());
+        }
+    }
+    const size_t maxDead = size_t(std::max(mMaxLiveParts, 0));
+    const int64_t maxMembers = std::max(mMaxLiveMembers, 0);
+    if (dead <= maxDead && members <= maxMembers)
+        return;
+    std::vector<size_t>& order = mTables.mDead;
+    order.clear();
+    for (size_t i = 0; i < mParts.size(); ++i)
+        if (!mParts[i].mAlive)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return mParts[a].mFade < mParts[b].mFade; });
+    size_t leaving = 0;
+    for (; leaving < order.size() && (dead > maxDead || members > maxMembers); ++leaving) {
+        --dead;
+        members -= int64_t(mParts[order[leaving]].mMulti.size());
+    }
+    order.resize(leaving);
+    std::sort(order.begin(), order.end());
+    // The rest keep their drawing order.
+    size_t out = 0;
+    auto next = order.begin();
+    for (size_t i = 0; i < mParts.size(); ++i) {
+        if (next != order.end() && *next == i) {
+            ++next;
+            continue;
+        }
+        if (out != i)
+            mParts[out] = std::move(mParts[i]);
+        ++out;
+    }
+    mParts.resize(out);
 }
 
 void MolecularSim::getTargets(std::vector<int>& targets) const {
@@ -376,6 +449,8 @@ void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wan
     Rand population(mRandSeed);
     const float areaPop = mAreaScale * mPopulationScale;
     int64_t sum = 0;
+    double members = 0.0;
+    double coarse = 0.0;
     for (size_t i = 0; i < nf; ++i) {
         const Frag& F = mFrags[i];
         float want = areaPop * F.mTargetPop;
@@ -388,19 +463,30 @@ void MolecularSim::getTargets(std::vector<int>& targets, std::vector<float>& wan
             t = 0;
         targets[i] = t;
         sum += t;
+        members += double(t) * double(F.mMeanMembers);
+        coarse += double(t) * double(F.mMeanCoarseMembers) * kPi * double(F.mSize.x) * double(F.mSize.y);
         wants[i] = F.mIsDye || !(want > 0.f) ? 0.f : std::min(want, std::numeric_limits<float>::max());
         if (slotBase)
             (*slotBase)[i + 1] = (*slotBase)[i] + std::max<size_t>(1, F.mAggregate.size());
     }
-    if (sum > std::max(mMaxLiveParts, 0))
-        scaleTargets(targets, wants);
+    double limit = double(std::max(mMaxLiveParts, 0));
+    const double maxMembers = double(std::max(mMaxLiveMembers, 0));
+    // Slightly generous, so that no rounding of the mean scales a view the cap was made for.
+    if (members > maxMembers && sum > 0)
+        limit = std::min(limit, maxMembers * double(sum) / members * (1.0 + 1e-6));
+    const double maxCoarse = double(std::max(mMaxCoarseArea, 0.f));
+    if (coarse > maxCoarse && sum > 0)
+        limit = std::min(limit, maxCoarse * double(sum) / coarse);
+    if (double(sum) > limit)
+        scaleTargets(targets, wants, limit);
 }
 
-void MolecularSim::scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const {
+void MolecularSim::scaleTargets(std::vector<int>& targets, const std::vector<float>& wants,
+                                double limit) const {
     double total = 0.0;
     for (float want : wants)
         total += double(want);
-    const double shared = std::floor(std::min(total, double(std::max(mMaxLiveParts, 0))));
+    const double shared = std::floor(std::min(total, limit));
     const double scale = total > 0.0 ? shared / total : 0.0;
     double running = 0.0;
     int64_t given = 0;
@@ -416,16 +502,9 @@ void MolecularSim::scaleTargets(std::vector<int>& targets, const std::vector<flo
 }
 
 bool MolecularSim::fadeOutEnds(float step) {
-    if (!(step > 0.f))
-        return false;
-    // Stepped as tick steps it. Rounding is monotonic, so a fade starting below 1 ends no later.
-    float fade = 1.f;
-    for (int n = 0; n < kMaxFadeOutTicks; ++n) {
-        fade = std::max(fade - step, 0.f);
-        if (fade == 0.f)
-            return true;
-    }
-    return false;
+    // Floats are spaced no wider below 1 than just under it: a step that moves a fade of 1
+    // moves every smaller fade too, so the fade reaches 0.
+    return step > 0.f && 1.f - step < 1.f;
 }
 
 void MolecularSim::preroll() {

@@ -43,11 +43,23 @@ public:
     // in a lane view) stay below it, so their populations are untouched.
     static constexpr float kMaxLivePartsPerArea = 2560.f;
 
-    // Longest fade-out, in ticks from full opacity, that still counts as a fade (over eight
-    // seconds at 60 frames a second). With a smaller step the dead would pile up, each costing
-    // as much as a live molecule, or never leave at all once the step no longer changes a float
-    // fade; such a step counts as none and the dead are removed at once.
-    static constexpr int kMaxFadeOutTicks = 512;
+    // Molecules of more members than the editor offers (7) draw each with kCoarseCirclePoints
+    // points: they are clusters where members hide each other, and a lane view full of 64-mers
+    // holds 21,000 members, at 33 vertices each over half a million.
+    static constexpr int kMaxFineMembers = 7;
+    static constexpr int kCoarseCirclePoints = 8;
+
+    // Most members per 400 x 400 points, live molecules and dying ones each: a member is what
+    // drawing costs (33 vertices by default). Seven times the molecule cap, so a view full of
+    // 7-mers (the largest multimer the editor offers) never meets it; only samples of larger
+    // multimers from files have their targets scaled down by members as well.
+    static constexpr float kMaxLiveMembersPerArea = 7.f * kMaxLivePartsPerArea;
+
+    // What the members of molecules of more than kMaxFineMembers may cover, in view areas,
+    // every member counted (they overlap): such clusters of long fragments are larger than a
+    // loupe, and drawing pays for every pixel of every member. Smaller molecules cover nothing
+    // by this count, so only samples of larger multimers from files are scaled down by it.
+    static constexpr float kMaxCoarseCoverage = 8.f;
 
     // The sim's view of one fragment, rebuilt by setSample.
     struct Frag {
@@ -59,6 +71,8 @@ public:
         Color mColor{0, 0, 0};
         std::vector<float> mAggregate; // index k weights the (k+1)-mer
         float mAggregateSum = 0.f;
+        float mMeanMembers = 1.f;       // members a new molecule has on average
+        float mMeanCoarseMembers = 0.f; // the same counting only molecules of more than 7
     };
 
     // One molecule.
@@ -105,6 +119,12 @@ public:
     uint32_t mRandSeed = 0; // seed of the per-tick population generator
     DegradeFilter mDegradeFilter;
     int mMaxLiveParts = int(kMaxLivePartsPerArea); // set by setBounds from the area
+    // Members, set by setBounds: live molecules spawn only below it, and dying ones past it (or
+    // past mMaxLiveParts of them) leave early, the faintest first.
+    int mMaxLiveMembers = int(kMaxLiveMembersPerArea);
+    // Area in square points, set by setBounds: live molecules spawn only while the large ones
+    // cover less (see kMaxCoarseCoverage).
+    float mMaxCoarseArea = kMaxCoarseCoverage * 160000.f;
 
     MolecularSim();
 
@@ -122,9 +142,10 @@ public:
     void deleteFragment(int frag);
     // The target count of every fragment at this tick: from its mass and the area, a fractional
     // target settled by the population generator, dye entries 0; scaled down when the sum passes
-    // mMaxLiveParts (see scaleTargets).
+    // mMaxLiveParts, or when they would take more than mMaxLiveMembers members (see scaleTargets).
     void getTargets(std::vector<int>& targets) const;
-    // Whether a dead molecule at full opacity fades to 0 within kMaxFadeOutTicks ticks of step.
+    // Whether a dead molecule at full opacity ever fades to 0 with step: false only for a step
+    // that no longer changes a float fade (or is not positive).
     static bool fadeOutEnds(float step);
 
     // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
@@ -154,11 +175,14 @@ private:
     // layout when asked for.
     void getTargets(std::vector<int>& targets, std::vector<float>& wants,
                     std::vector<size_t>* slotBase) const;
-    // Targets whose sum is mMaxLiveParts (or what the fragments ask for, if less), shared out in
+    // Targets whose sum is limit (or what the fragments ask for, if less), shared out in
     // proportion to what each fragment asks for, in fragment order: a fragment's count is the
     // growth of the running share rounded to the nearest, so no draw is needed, each count is
     // its share rounded up or down, and a fragment asking for a sliver usually gets none.
-    void scaleTargets(std::vector<int>& targets, const std::vector<float>& wants) const;
+    void scaleTargets(std::vector<int>& targets, const std::vector<float>& wants, double limit) const;
+    // Removes dying parts past mMaxLiveParts of them or mMaxLiveMembers of their members: the
+    // faintest first (the earlier on ties), so a slow fade cannot heap them up.
+    void boundTheDead();
 
     // What setSample worked each fragment's target count out from.
     struct TargetPopInputs {
@@ -182,6 +206,7 @@ private:
         std::vector<int> mLiveBySlot;
         std::vector<float> mCullChance;
         std::vector<float> mMisfitChance;
+        std::vector<size_t> mDead; // boundTheDead's order of leaving
     };
     TickTables mTables;
 

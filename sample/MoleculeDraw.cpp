@@ -61,7 +61,65 @@ void appendTransformed(TriMesh& a, TriMesh& b, const glm::mat4& m) {
     append(a.getIndices(), b.getIndices());
 }
 
+// A molecule of many members straight into the frame mesh: its members share one outline (same
+// size, cut and growth), so it is made once and each member only placed, with no mesh of its
+// own in between.
+void appendCoarseMolecule(TriMesh& into, const MolecularSim::Part& p, ColorA color, float inflate) {
+    const float X = p.mSize.x + inflate;
+    const float Y = p.mSize.y + inflate;
+    PolyLine2f outline = getCoarseMoleculeUnitCircle();
+    for (glm::vec2& q : outline.getPoints())
+        q *= glm::vec2(X, Y);
+    glm::vec2 centre(0.f);
+    if (MolecularSim::gTuning.DebugSliceAllMolecules || p.mLength < 1.f) {
+        const float x2 = -X + 2.f * X * (p.mLength * p.mLength) + inflate;
+        outline = clipConvexPolygonRightOf(outline, x2);
+        if (outline.empty())
+            return;
+        centre = outline.calcCentroid();
+    }
+    const std::vector<glm::vec2>& points = outline.getPoints();
+    const uint32_t n = uint32_t(points.size());
+    const float spacing =
+        2.f * std::min(p.mSize.x, p.mSize.y) * (1.f - MolecularSim::gTuning.MultimerAdhereOverlapFrac);
+    const glm::vec2 root(std::cos(p.mAngle), std::sin(p.mAngle));
+    const auto turn = [](glm::vec2 r, glm::vec2 v) {
+        return glm::vec2(r.x * v.x - r.y * v.y, r.y * v.x + r.x * v.y);
+    };
+    std::vector<glm::vec2>& positions = into.getPositions();
+    std::vector<uint32_t>& indices = into.getIndices();
+    for (const MolecularSim::Part::Multi& m : p.mMulti) {
+        const glm::vec2 offset = p.mLoc + turn(root, m.mLoc * spacing);
+        const glm::vec2 r = turn(root, glm::vec2(std::cos(m.mAngle), std::sin(m.mAngle)));
+        const uint32_t base = uint32_t(positions.size());
+        positions.push_back(offset + turn(r, centre));
+        for (const glm::vec2& q : points)
+            positions.push_back(offset + turn(r, q));
+        for (uint32_t i = 1; i <= n; ++i) {
+            indices.push_back(base);
+            indices.push_back(base + i);
+            indices.push_back(base + (i % n) + 1);
+        }
+    }
+    into.getColors().resize(positions.size(), color);
+}
+
 } // namespace
+
+const PolyLine2f& getCoarseMoleculeUnitCircle() {
+    static const PolyLine2f circle = [] {
+        const int n = MolecularSim::kCoarseCirclePoints;
+        float s = 6.28318f / float(n);
+        PolyLine2f c;
+        for (int k = 0; k < n; ++k) {
+            float a = float(k) * s;
+            c.push_back(glm::vec2(std::cos(a), std::sin(a)));
+        }
+        c.setClosed();
+        return c;
+    }();
+    return circle;
+}
 
 const PolyLine2f& getMoleculeUnitCircle() {
     static const PolyLine2f circle = [] {
@@ -147,7 +205,8 @@ void MolecularSim::Part::makeMesh_slice(const TriMeshRef& mesh, glm::vec2 size, 
                                         Rand& /*rand*/) const {
     const float X = size.x + inflate;
     const float Y = size.y + inflate;
-    PolyLine2f poly = getMoleculeUnitCircle();
+    PolyLine2f poly =
+        mMulti.size() > size_t(kMaxFineMembers) ? getCoarseMoleculeUnitCircle() : getMoleculeUnitCircle();
     for (glm::vec2& p : poly.getPoints())
         p *= glm::vec2(X, Y);
 
@@ -201,13 +260,20 @@ void MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selec
             selected = selection && selection->isa(mSample, p.mFrag);
             hovered = rollover && rollover->isa(mSample, p.mFrag);
         }
-        const glm::mat4 root = p.getRootTransform();
+        const bool coarse = p.mMulti.size() > size_t(kMaxFineMembers);
+        const glm::mat4 root = coarse ? glm::mat4(1.f) : p.getRootTransform();
         if (selected || hovered) {
             Color c = selected && hovered ? (kSelectColor + kRolloverColor) * 0.5f
                                           : (selected ? kSelectColor : kRolloverColor);
-            appendTransformed(into, *p.makeMesh(ColorA(c, p.mFade), kOutlineWidth), root);
+            if (coarse)
+                appendCoarseMolecule(into, p, ColorA(c, p.mFade), kOutlineWidth);
+            else
+                appendTransformed(into, *p.makeMesh(ColorA(c, p.mFade), kOutlineWidth), root);
         }
-        appendTransformed(into, *p.makeMesh(ColorA(p.mColor, p.mFade), 0.f), root);
+        if (coarse)
+            appendCoarseMolecule(into, p, ColorA(p.mColor, p.mFade), 0.f);
+        else
+            appendTransformed(into, *p.makeMesh(ColorA(p.mColor, p.mFade), 0.f), root);
     }
 }
 

@@ -21,6 +21,9 @@ extern const float& kOutlineWidth;
 // The shared unit circle every molecule outline is made of: NumCirclePoints points, the first at
 // angle 0, no repeated point. Built on first use and kept.
 const PolyLine2f& getMoleculeUnitCircle();
+// The outline of the members of a molecule of more than MolecularSim::kMaxFineMembers members:
+// MolecularSim::kCoarseCirclePoints points, the first at angle 0.
+const PolyLine2f& getCoarseMoleculeUnitCircle();
 
 // The part of a convex polygon with x <= xMax; empty when nothing is left. Same polygon as
 // intersecting with a box that holds the rest of the polygon, at a fraction of the cost.

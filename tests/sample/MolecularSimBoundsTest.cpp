@@ -1,5 +1,5 @@
 // The molecule animation stays bounded per view: the live molecules are capped, and a fade-out
-// too slow to end counts as none.
+// that can never end counts as none.
 #include "MoleculeTestUtil.h"
 #include "platform/core/XmlTree.h"
 
@@ -286,26 +286,26 @@ TEST_F(MolecularSimBoundsTest, APartDiesJustPastTheBoundsGrownByItsHalfAxis) {
     }
 }
 
-TEST_F(MolecularSimBoundsTest, TooSlowAFadeOutCountsAsNone) {
-    // 1 / kMaxFadeOutTicks in exact steps ends in exactly that many ticks; the float below it
-    // needs one tick more (the last step leaves a remainder); 2^-25 no longer changes a fade of 1.
-    const float slowest = 1.f / float(MolecularSim::kMaxFadeOutTicks);
+TEST_F(MolecularSimBoundsTest, EveryFadeOutThatEndsIsShown) {
+    // Ticks until a dead molecule at full opacity leaves, as float steps take it to 0 (a step
+    // that does not divide 1 leaves a remainder for one tick more); a step that no longer
+    // changes a fade of 1 (2^-25 rounds back to 1) never ends, and such a molecule leaves at once.
+    const float slowBefore = 1.f / 512.f;
     struct Case {
         float step;
         int ticksToLeave;
     };
-    const Case cases[] = {{0.25f, 4},
-                          {slowest, MolecularSim::kMaxFadeOutTicks},
-                          {std::nextafter(slowest, 0.f), 1},
-                          {0x1p-25f, 1},
-                          {1e-9f, 1}};
+    const Case cases[] = {{0.25f, 4},    {slowBefore, 512}, {std::nextafter(slowBefore, 0.f), 513},
+                          {0.002f, 501}, {0.001f, 1001},    {0x1p-24f, 1 << 24},
+                          {0x1p-25f, 1}, {1e-9f, 1},        {0.f, 1}};
     for (const Case& c : cases) {
         tuning().FadeOutStep = c.step;
         EXPECT_EQ(MolecularSim::fadeOutEnds(c.step), c.ticksToLeave > 1) << c.step;
+        if (c.ticksToLeave > 4096)
+            continue; // 2^24 ticks: the table above is enough
         MolecularSim sim;
-        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 175)}));
+        prepareSim(sim, 400, 400, makeSample({dnaFragment(1000, 0)})); // no spawns
         sim.mTimeScale = 0;
-        sim.mMaxLiveParts = 0; // no spawns
         Part dead = oldPart(0);
         dead.mAlive = false;
         dead.mFade = 1.f;
@@ -313,6 +313,7 @@ TEST_F(MolecularSimBoundsTest, TooSlowAFadeOutCountsAsNone) {
         for (int k = 1; k < c.ticksToLeave; ++k) {
             sim.tick(false);
             ASSERT_EQ(sim.mParts.size(), 1u) << c.step << " tick " << k;
+            ASSERT_GT(sim.mParts[0].mFade, 0.f) << c.step << " tick " << k;
         }
         sim.tick(false);
         EXPECT_TRUE(sim.mParts.empty()) << c.step;

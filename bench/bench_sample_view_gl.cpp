@@ -1,0 +1,126 @@
+// Sample views drawn on this machine's GL (Mesa's software driver under Xvfb): one frame of the
+// lane view of the 1 kb ladder beside one of a sample of 64-mers, and a frame with ten loupes
+// pinned at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and
+// drawn and the GL work finished. Run under a display:
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
+#include "gel/GelView.h"
+#include "model/Gel.h"
+#include "model/Sample.h"
+#include "platform/core/XmlTree.h"
+#include "platform/desktop/Assets.h"
+#include "platform/gfx/App.h"
+#include "platform/gfx/Matrices.h"
+#include "platform/gfx/testing/AppHarness.h"
+#include "sample/SampleView.h"
+#include "ui/ViewCollection.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem/path.hpp>
+#include <epoxy/gl.h>
+
+using namespace velmor;
+
+namespace {
+
+const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+
+// One hidden window whose context stays current for every benchmark.
+void ensureContext() {
+    static testing::AppHarness* harness = [] {
+        auto* h = new testing::AppHarness(1.f);
+        h->launch<App>();
+        return h;
+    }();
+    (void)harness;
+}
+
+std::shared_ptr<Sample> ladder() {
+    return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+}
+
+// 150 fragments that are 64-mers, at the top mass.
+std::shared_ptr<Sample> sixtyFourMers() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(150);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        Sample::Fragment& f = s->mFragments[i];
+        f.mBases = 500 + int(i) * 90;
+        f.mMass = 175.f;
+        f.mAggregate.mWeights.assign(64, 0.f);
+        f.mAggregate.mWeights.back() = 1.f;
+    }
+    return s;
+}
+
+// Arg 0: the ladder; arg 1: the 64-mers.
+void BM_GLLaneViewFrame(benchmark::State& state) {
+    ensureContext();
+    setAssetDirectories({kAssets});
+    ViewCollection views;
+    auto view = std::make_shared<SampleView>();
+    view->setup();
+    views.addView(view);
+    view->setBounds(Rectf(0, 0, 362, 520));
+    view->setFrame(Rectf(628, 124, 990, 644));
+    view->setSample(state.range(0) == 0 ? ladder() : sixtyFourMers(), nullptr);
+    for (int i = 0; i < 300; ++i)
+        view->tick(0.1f);
+    for (auto _ : state) {
+        views.tick(0.1f);
+        views.draw();
+        glFinish();
+    }
+    views.removeView(view);
+    resetAssetDirectories();
+}
+BENCHMARK(BM_GLLaneViewFrame)->ArgName("sixtyFourMers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Loupes pinned at the worst spot (the gel view's renderer off), each ticked and drawn.
+void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
+    ensureContext();
+    setAssetDirectories({kAssets});
+    ViewCollection views;
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, 7, 20);
+    auto gelView = std::make_shared<GelView>();
+    gelView->setup(gel);
+    views.addView(gelView);
+    gelView->setFrame(Rectf(208, 124, 598, 644));
+    gelView->enableGelRender(false);
+    gelView->setSample(0, ladder());
+    auto crowd = std::make_shared<Sample>();
+    crowd->mFragments.resize(99);
+    for (Sample::Fragment& f : crowd->mFragments) {
+        f.mBases = 14000;
+        f.mMass = 100.f;
+        f.mAggregate.mWeights.assign(1000, 1.f);
+    }
+    gelView->setSample(1, crowd);
+    const glm::vec2 spot = gel->mBands.back().mRect.getCenter();
+    const int count = int(state.range(0));
+    std::vector<std::shared_ptr<SampleView>> loupes;
+    for (int i = 0; i < count; ++i)
+        loupes.push_back(gelView->addLoupe(spot + glm::vec2(float(i % 3), float(i / 3))));
+    for (auto& loupe : loupes)
+        loupe->tick(0.1f);
+    // The loupes alone: the gel view's own frame over 99,000 plain bands is another matter.
+    for (auto _ : state) {
+        for (auto& loupe : loupes) {
+            loupe->tick(0.1f);
+            gl::pushModelMatrix();
+            gl::translate(loupe->mFrame.getUpperLeft() + gelView->mFrame.getUpperLeft());
+            loupe->draw();
+            gl::popModelMatrix();
+        }
+        glFinish();
+    }
+    gelView->closeLoupes();
+    views.tick(0.1f);
+    views.removeView(gelView);
+    resetAssetDirectories();
+}
+BENCHMARK(BM_GLWorstSpotTenLoupesFrame)->ArgName("loupes")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
