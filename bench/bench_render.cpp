@@ -140,6 +140,7 @@ void BM_RenderStep(benchmark::State& state) {
     state.counters["layers"] = double(render.getSchedule().mLayers);
     state.counters["atlas"] = double(render.getSchedule().mAtlasBands);
     state.counters["drawn"] = double(render.getSchedule().mBands);
+    state.counters["share"] = double(render.getSchedule().mShare);
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its
