@@ -185,9 +185,11 @@ private:
     void drawBandShapes(const Band& band, const BandPlan& plan) const;
     // The same triangles appended to a mesh, coloured per vertex.
     void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade = 1) const;
-    // Band i's shapes: into alone as they are, or, for bands drawn together, each member's
-    // into added (drawn with additive blending).
-    void appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const;
+    // Band i's shapes: into alone as they are, or, for bands drawn together, their members'
+    // bodies and smears summed into added (drawn with additive blending) and their flames into
+    // flames (drawn last, over them).
+    void appendDrawnShapes(TriMesh& alone, TriMesh& added, TriMesh& flames, size_t i,
+                           const BandPlan& plan) const;
     // The batched schedule over the crowded lanes' bands combined.
     void renderCombined(const std::vector<BandPlan>& plans);
     // While renderCombined runs: the groups, and their members' bands and plans.

@@ -67,6 +67,14 @@ const CrowdCase kCrowds[] = {
          return g;
      },
      60, 0.26},
+    {"overloaded bands among them",
+     [] {
+         auto s = crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1);
+         for (size_t i = 0; i < s->mFragments.size(); i += 200)
+             s->mFragments[i].mMass = 400; // flames
+         return gelOf(4, s);
+     },
+     255, 0.5},
     {"one size at one spot",
      [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1, 3000)); }, 255, 0.12},
 };
