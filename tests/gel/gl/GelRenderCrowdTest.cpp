@@ -74,7 +74,7 @@ const CrowdCase kCrowds[] = {
              s->mFragments[i].mMass = 400; // flames
          return gelOf(4, s);
      },
-     255, 0.5},
+     155, 0.12},
     {"one size at one spot",
      [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1, 3000)); }, 255, 0.12},
 };
