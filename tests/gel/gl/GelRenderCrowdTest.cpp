@@ -131,3 +131,16 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherMatchEveryBandAloneWhileTheirBan
         EXPECT_LT(beyond, c.beyond3) << c.name;
     }
 }
+
+TEST_F(GelRenderCrowd, AtContentScaleTwoBandsThatDoNotMeetStayWithinAFewSteps) {
+    // Each member's rows are found as the rasteriser fills them at two pixels a point; measured:
+    // 3 steps at most on the multimer lanes, none at one spot.
+    std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 2);
+    for (size_t k : {size_t(1), size_t(3)}) {
+        std::shared_ptr<Gel> gel = kCrowds[k].make();
+        r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+        const Surface8u alone = renderWith(*r, false);
+        EXPECT_LE(maxChannelDifference(alone, renderWith(*r, true, false)), 3) << kCrowds[k].name;
+        EXPECT_EQ(r->getSchedule().mShare, 1) << kCrowds[k].name;
+    }
+}
