@@ -131,7 +131,8 @@ std::vector<Run> runsOf(const std::vector<BandPlan>& plans, std::vector<size_t> 
 // Tracks of a run to a drawn band: at least share, and so many that no more than deepest drawn
 // bands meet on one row (drawn bands that meet cannot share a pass).
 int shareOf(const Run& r, int share, int deepest) {
-    return std::max(share, (r.mTracks + deepest - 1) / std::max(deepest, 1));
+    const int64_t most = std::max(deepest, 1);
+    return std::max(share, int((int64_t(r.mTracks) + most - 1) / most));
 }
 
 int drawnOf(const Run& r, int share, int deepest) {
