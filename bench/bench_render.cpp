@@ -2,7 +2,9 @@
 // CI): the start-up gel with the ladder in lane 0 of 7, and a full gel of 20 ladder lanes, at
 // content scales 1 and 2, each through both pass schedules (per band, then batched) in the same
 // run, so that their ratio compares like with like; and a crowded gel of 20 lanes of 500 bands
-// each, batched, whose cost per band ("per_band") compares with the ladder gel's. Run under a
+// each, batched, whose cost per band ("per_band") compares with the ladder gel's; and a timeline
+// step with its render, and a new renderer's first render, of the 20-lane ladder gel beside the
+// worst crowded shapes the band budget admits (BM_RenderStep, BM_RenderOpen). Run under a
 // display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
 #include "BenchCrowdedShapes.h"
@@ -140,6 +142,7 @@ void BM_RenderStep(benchmark::State& state) {
     state.counters["layers"] = double(render.getSchedule().mLayers);
     state.counters["atlas"] = double(render.getSchedule().mAtlasBands);
     state.counters["drawn"] = double(render.getSchedule().mBands);
+    state.counters["share"] = double(render.getSchedule().mShare);
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its

@@ -167,9 +167,12 @@ void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
 }
 
 void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
-    CombinedBands combined = combineBands(mBands, plans, faintFactor(), float(mSize.y));
+    CombinedBands combined = combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget,
+                                          mCrowdDeepest);
     for (const std::vector<size_t>& members : combined.mMembers)
         mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
+    mSchedule.mShare = combined.mShare;
+    mSchedule.mWorkAlone = combined.mWorkAlone;
     // The schedule reads mBands: the drawn bands stand in for the input while it runs.
     std::vector<Band> input = std::exchange(mBands, std::move(combined.mBands));
     mCombined = &combined;

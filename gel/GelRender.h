@@ -70,6 +70,10 @@ public:
     // Past the crowding threshold (gel/GelRenderCombine.h), the batched schedule draws the bands
     // of a crowded lane that bend, blur and tint alike together. Off: every band alone.
     bool mCombineCrowdedBands = true;
+    // How much pass work crowded lanes may cost before more of their bands share a band image.
+    int64_t mCrowdWorkBudget = CrowdedBands::kWorkBudget;
+    // How many drawn bands of a crowded lane may meet on one row.
+    int mCrowdDeepest = CrowdedBands::kDeepest;
 
     // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
     // dirty; does not render.
@@ -107,6 +111,8 @@ public:
         int mAtlasRounds = 0; // times the atlas was planned and blurred
         glm::ivec2 mAtlasSize{0, 0}; // the largest round's
         int mCombined = 0;    // bands drawn together with others (crowded lanes)
+        int mShare = 0;       // tracks of a crowded lane to a drawn band (1: members never meet)
+        int64_t mWorkAlone = 0; // crowded lanes' pass work with one track to a drawn band
     };
     const Schedule& getSchedule() const { return mSchedule; }
 
@@ -179,9 +185,11 @@ private:
     void drawBandShapes(const Band& band, const BandPlan& plan) const;
     // The same triangles appended to a mesh, coloured per vertex.
     void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade = 1) const;
-    // Band i's shapes: into alone as they are, or, for bands drawn together, each member's
-    // into added (drawn with additive blending).
-    void appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const;
+    // Band i's shapes: into alone as they are, or, for bands drawn together, their members'
+    // bodies and smears summed into added (drawn with additive blending) and their flames into
+    // flames (drawn last, over them).
+    void appendDrawnShapes(TriMesh& alone, TriMesh& added, TriMesh& flames, size_t i,
+                           const BandPlan& plan) const;
     // The batched schedule over the crowded lanes' bands combined.
     void renderCombined(const std::vector<BandPlan>& plans);
     // While renderCombined runs: the groups, and their members' bands and plans.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -47,12 +48,6 @@ std::pair<int, int> rowsOf(const Band& b, int rows) {
     return {from, to};
 }
 
-// The light each group of a kind holds on each row, and which groups they are.
-struct Filling {
-    std::vector<std::vector<float>> mRows; // per group
-    std::vector<size_t> mDrawn;            // per group: its drawn band
-};
-
 void unite(BandPlan& into, const BandPlan& member) {
     BandRegion& r = *into.mRegion;
     const BandRegion& m = *member.mRegion;
@@ -67,70 +62,121 @@ void unite(BandPlan& into, const BandPlan& member) {
     r.mClippedRight |= m.mClippedRight;
 }
 
-// Bands of one kind whose rows lie further apart than this (points) go into separate groups: a
-// group's passes run over the box around all its bands.
-constexpr int kGapRows = 16;
+// Bands of one kind whose guards lie further apart than this (pixel rows) go into separate runs:
+// a drawn band's passes run over the box around all its members.
+constexpr int kGapRows = 64;
 
-// The kind's bands in runs along the lane, each run's rows within kGapRows of the next.
-std::vector<std::vector<size_t>> clustersOf(const std::vector<Band>& bands, std::vector<size_t> members,
-                                            int rows) {
+// The rows a band's passes read and write, and a row more for the filter's texel.
+std::pair<int, int> guardRows(const BandPlan& plan) {
+    return {plan.mRegion->mGuard.mMin.y - 1, plan.mRegion->mGuard.mMax.y + 1};
+}
+
+// One run of one kind: its bands in order of where their guards start, each on a track of bands
+// whose guards do not meet (as few tracks as bands meet on one row).
+struct Run {
+    std::vector<size_t> mBands;
+    std::vector<int> mTrack; // per band
+    int mTracks = 0;
+    int64_t mWork = 0; // pixels times passes of one drawn band over the whole run
+};
+
+// The kind's bands in runs along the lane.
+std::vector<Run> runsOf(const std::vector<BandPlan>& plans, std::vector<size_t> members) {
     std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
-        return rowsOf(bands[a], rows).first < rowsOf(bands[b], rows).first;
+        return guardRows(plans[a]).first < guardRows(plans[b]).first;
     });
-    std::vector<std::vector<size_t>> runs;
+    std::vector<Run> runs;
     int end = 0;
+    PixelBox box;
+    auto close = [&] {
+        if (!runs.empty()) {
+            const BandPlan& p = plans[runs.back().mBands.front()];
+            const int64_t passes = int64_t(p.mBlur.mPasses.size()) + p.numWarps() + 2;
+            runs.back().mWork = int64_t(box.getSize().x) * int64_t(box.getSize().y) * passes;
+        }
+    };
+    // Tracks by where their last band's guard ends: a band takes the one that ended first, if
+    // it ended before the band starts.
+    using Ends = std::vector<std::pair<int, int>>; // (end, track), a min-heap
+    Ends ends;
+    auto later = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a > b; };
     for (size_t i : members) {
-        const auto [from, to] = rowsOf(bands[i], rows);
-        if (runs.empty() || from > end + kGapRows)
+        const auto [from, to] = guardRows(plans[i]);
+        if (runs.empty() || from > end + kGapRows) {
+            close();
             runs.emplace_back();
-        runs.back().push_back(i);
-        end = runs.back().size() == 1 ? to : std::max(end, to);
+            ends.clear();
+            box = PixelBox{};
+        }
+        Run& run = runs.back();
+        int track;
+        if (!ends.empty() && ends.front().first <= from) {
+            std::pop_heap(ends.begin(), ends.end(), later);
+            track = ends.back().second;
+            ends.pop_back();
+        } else {
+            track = run.mTracks++;
+        }
+        ends.emplace_back(to, track);
+        std::push_heap(ends.begin(), ends.end(), later);
+        run.mBands.push_back(i);
+        run.mTrack.push_back(track);
+        end = run.mBands.size() == 1 ? to : std::max(end, to);
+        box = unite(box, plans[i].mRegion->mGuard);
     }
+    close();
     return runs;
 }
 
-// Groups bands of one kind and one run: each into the first group with room for its light on
-// every row it draws on.
-void combineKind(CombinedBands& out, const std::vector<Band>& bands, const std::vector<BandPlan>& plans,
-                 const std::vector<size_t>& members, float faint, int rows) {
-    // The most light the kind holds over one row sets its scale.
-    std::vector<float> sum(size_t(rows) + 1, 0.f);
+// Tracks of a run to a drawn band: at least share, and so many that no more than deepest drawn
+// bands meet on one row (drawn bands that meet cannot share a pass).
+int shareOf(const Run& r, int share, int deepest) {
+    const int64_t most = std::max(deepest, 1);
+    return std::max(share, int((int64_t(r.mTracks) + most - 1) / most));
+}
+
+int drawnOf(const Run& r, int share, int deepest) {
+    const int s = shareOf(r, share, deepest);
+    return (r.mTracks + s - 1) / s;
+}
+
+// The work of drawing every run with `share` tracks to a drawn band.
+int64_t workOf(const std::vector<Run>& runs, int share, int deepest) {
+    int64_t work = 0;
+    for (const Run& r : runs)
+        work += drawnOf(r, share, deepest) * (r.mWork + CrowdedBands::kWorkPerDrawnBand);
+    return work;
+}
+
+// The fewest tracks to a drawn band that keep the work within budget.
+int shareFor(const std::vector<Run>& runs, int64_t budget, int deepest) {
+    int most = 1;
+    for (const Run& r : runs)
+        most = std::max(most, r.mTracks);
+    int lo = 1, hi = most;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (workOf(runs, mid, deepest) <= budget)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// The most light a drawn band's members put on one row (points), and so its grey scale.
+float scaleOf(const std::vector<Band>& bands, const std::vector<size_t>& members, float faint, int rows) {
+    std::vector<std::pair<int, float>> steps;
     for (size_t i : members) {
         const auto [from, to] = rowsOf(bands[i], rows);
-        sum[size_t(from)] += peakOf(bands[i], faint);
-        sum[size_t(to)] -= peakOf(bands[i], faint);
+        steps.emplace_back(from, peakOf(bands[i], faint));
+        steps.emplace_back(to, -peakOf(bands[i], faint));
     }
-    float most = 0, running = 0;
-    for (float s : sum)
-        most = std::max(most, running += s);
-    const float scale = std::max(1.f, most / CrowdedBands::kGroupsPerKind);
-    Filling groups;
-    for (size_t i : members) {
-        const auto [from, to] = rowsOf(bands[i], rows);
-        const float peak = peakOf(bands[i], faint);
-        size_t g = 0;
-        for (; g < groups.mRows.size(); ++g) {
-            const std::vector<float>& light = groups.mRows[g];
-            if (std::all_of(light.begin() + from, light.begin() + to,
-                            [&](float l) { return l + peak <= scale * (1 + 1e-6f); }))
-                break;
-        }
-        if (g == groups.mRows.size()) {
-            groups.mRows.emplace_back(size_t(rows), 0.f);
-            groups.mDrawn.push_back(out.mBands.size());
-            out.mBands.push_back(bands[i]);
-            out.mBands.back().mColor = bands[i].mColor * scale;
-            out.mPlans.push_back(plans[i]);
-            out.mPlans.back().mFlames.clear(); // drawn as the members' shapes
-            out.mMembers.emplace_back();
-            out.mScale.push_back(scale);
-        } else {
-            unite(out.mPlans[groups.mDrawn[g]], plans[i]);
-        }
-        for (int r = from; r < to; ++r)
-            groups.mRows[g][size_t(r)] += peak;
-        out.mMembers[groups.mDrawn[g]].push_back(i);
-    }
+    std::sort(steps.begin(), steps.end());
+    float most = 0, light = 0;
+    for (const auto& [row, change] : steps)
+        most = std::max(most, light += change);
+    return std::max(1.f, most);
 }
 
 } // namespace
@@ -145,13 +191,8 @@ bool CrowdedBands::areCrowded(const std::vector<Band>& bands) {
     return false;
 }
 
-size_t CombinedBands::numGroups() const {
-    return size_t(
-        std::count_if(mMembers.begin(), mMembers.end(), [](const auto& m) { return m.size() > 1; }));
-}
-
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
-                           float gelHeight) {
+                           float gelHeight, int64_t budget, int deepest) {
     CombinedBands out;
     std::unordered_map<int, size_t> perLane;
     for (const Band& b : bands)
@@ -171,18 +212,46 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
         else
             kinds[kindOf(bands[i], plans[i])].push_back(i);
     }
-    const int rows = std::max(int(std::ceil(gelHeight)), 1);
+    std::vector<Run> runs;
     for (auto& [kind, ofKind] : kinds)
-        for (const std::vector<size_t>& members : clustersOf(bands, std::move(ofKind), rows))
-            combineKind(out, bands, plans, members, faint, rows);
+        for (Run& run : runsOf(plans, std::move(ofKind)))
+            runs.push_back(std::move(run));
+    const int share = shareFor(runs, budget, deepest);
+    out.mWorkAlone = workOf(runs, 1, std::numeric_limits<int>::max());
+    const int rows = std::max(int(std::ceil(gelHeight)), 1);
+    for (const Run& run : runs) {
+        // The bands of tracks share .. share + share - 1 drawn as one.
+        const int tracks = shareOf(run, share, deepest);
+        std::vector<std::vector<size_t>> groups(size_t(drawnOf(run, share, deepest)));
+        for (size_t k = 0; k < run.mBands.size(); ++k)
+            groups[size_t(run.mTrack[k] / tracks)].push_back(run.mBands[k]);
+        for (std::vector<size_t>& members : groups) {
+            const float scale = scaleOf(bands, members, faint, rows);
+            Band drawn = bands[members.front()];
+            drawn.mColor = drawn.mColor * scale;
+            BandPlan plan = plans[members.front()];
+            plan.mFlames.clear(); // drawn as the members' shapes
+            for (size_t i : members)
+                unite(plan, plans[i]);
+            out.mBands.push_back(drawn);
+            out.mPlans.push_back(std::move(plan));
+            out.mMembers.push_back(std::move(members));
+            out.mScale.push_back(scale);
+        }
+    }
+    for (const Run& run : runs)
+        out.mShare = std::max(out.mShare, shareOf(run, share, deepest));
     return out;
 }
 
 namespace {
 
-// The pixel rows whose centres lie in [y1, y2) points: [first, last).
+// The pixel rows a rectangle from y1 to y2 (points, down) fills as the rasteriser does: its
+// edges snapped to 1/256 pixel, the rows whose centres lie below the top edge and down to the
+// bottom edge: [first, last).
 std::pair<int, int> centresIn(float y1, float y2, float scale) {
-    return {int(std::ceil(y1 * scale - 0.5f)), int(std::ceil(y2 * scale - 0.5f))};
+    auto snapped = [&](float y) { return std::round(y * scale * 256.f) / 256.f; };
+    return {int(std::floor(snapped(y1) - 0.5f)) + 1, int(std::floor(snapped(y2) - 0.5f)) + 1};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/Band.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace velmor {
@@ -19,33 +20,44 @@ inline constexpr size_t kGelBands = 10000;
 inline constexpr size_t kLaneBandsAlone = 2000;
 // ...and then only lanes holding more than this many bands.
 inline constexpr size_t kLaneBands = 100;
-// Groups of one kind of band a lane keeps apart before they share a grey scale (below).
-inline constexpr float kGroupsPerKind = 8;
+// How much pass work (pixels times passes) the drawn bands may cost, and what each costs besides
+// its pixels: bands are drawn together only as far as needed to stay within it.
+inline constexpr int64_t kWorkBudget = 40'000'000;
+inline constexpr int64_t kWorkPerDrawnBand = 100'000;
+// At most this many drawn bands of one run meet on a row: drawn bands that meet cannot share a
+// pass, and each group of passes costs the software driver several waits.
+inline constexpr int kDeepest = 12;
 
 // True when bands cross the threshold above.
 bool areCrowded(const std::vector<Band>& bands);
 
 } // namespace CrowdedBands
 
-// Bands drawn together: each drawn band stands for members (indices into the input), all with
-// the same lane, width, smile, dents, blur and colour, drawn with additive blending into one band
-// image. Members go together only while the sum of their brightest grey over every row stays
-// within mScale, so the band image never clips: each member is drawn at 1 / mScale of its grey
-// and the drawn band added at mScale times its colour. mScale is 1 until a lane's kind holds more
-// light over one row than kGroupsPerKind band images do.
+// Bands drawn together. In each crowded lane, bands that share lane, width, smile, dents, blur
+// and colour (a kind) are laid on tracks along the lane, the bands of one track never meeting
+// (their guards apart); a drawn band stands for the members of mShare tracks, drawn with additive
+// blending into one band image. With mShare 1 members meet nowhere and the image is that of every
+// band alone (the members' shapes are summed row by row as the rasteriser fills them); only where
+// the passes would cost more than kWorkBudget, or more than kDeepest drawn bands of a run would
+// meet, do more tracks share a drawn band. Their members meet, and faint light that alone would
+// round to black in each band's passes is summed before it is rounded: the image differs from
+// rendering each band alone by up to tens of grey steps at the edges of crowded light. A drawn
+// band's members are drawn at 1 / mScale of their grey (mScale: the most light they put on one
+// row, at least 1), so its image never clips, and it is added at mScale times their colour.
 struct CombinedBands {
     std::vector<Band> mBands;     // per drawn band: its first member, its colour times mScale
     std::vector<BandPlan> mPlans; // per drawn band: its members' regions united
     std::vector<std::vector<size_t>> mMembers;
     std::vector<float> mScale;
-    // Drawn bands standing for more than one band.
-    size_t numGroups() const;
+    int mShare = 1;         // tracks to a drawn band, the most of any run
+    int64_t mWorkAlone = 0; // the work with one track to a drawn band
 };
 
 // Combines the crowded lanes' bands (with their plans, each made by planBand on setup); every
-// other band stands alone, as it is. gelHeight: in points.
+// other band stands alone, as it is. gelHeight: in points; budget: see kWorkBudget.
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
-                           float gelHeight);
+                           float gelHeight, int64_t budget = CrowdedBands::kWorkBudget,
+                           int deepest = CrowdedBands::kDeepest);
 
 // The grey each pixel row of a drawn band's image gains from its members' bodies and smears, each
 // member as its own draw leaves it (the body over the smears, each clipped at 1): members of one

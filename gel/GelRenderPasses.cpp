@@ -311,11 +311,11 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
         gl::ScopedFramebuffer target(image);
         gl::ScopedColorMask restoreMask(gl::state().colorMask);
         for (int channel = 0; channel < (channels ? 3 : 1); ++channel) {
-            TriMesh shapes, added;
+            TriMesh shapes, added, flames;
             for (size_t i : layer)
                 if (!channels || (*channels)[i] == channel)
-                    appendDrawnShapes(shapes, added, i, plans[i]);
-            if (shapes.getNumVertices() == 0 && added.getNumVertices() == 0)
+                    appendDrawnShapes(shapes, added, flames, i, plans[i]);
+            if (shapes.getNumVertices() + added.getNumVertices() + flames.getNumVertices() == 0)
                 continue;
             if (channels)
                 gl::setColorMask(channelMask(1u << channel, 0));
@@ -325,6 +325,8 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
                 gl::ScopedBlend add(gl::BlendFactor::One, gl::BlendFactor::One);
                 gl::draw(added);
             }
+            if (flames.getNumVertices() > 0)
+                gl::draw(flames);
         }
     }
     std::vector<std::vector<BandWarp>> warps;
@@ -631,7 +633,8 @@ void GelRender::layerBlur(const std::vector<size_t>& layer, const std::vector<Ba
     }
 }
 
-void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const {
+void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, TriMesh& flames, size_t i,
+                                  const BandPlan& plan) const {
     if (!mCombined) {
         appendBandShapes(alone, mBands[i], plan);
         return;
@@ -642,7 +645,8 @@ void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, cons
         appendBandShapes(alone, (*mMemberBands)[members.front()], (*mMemberPlans)[members.front()]);
         return;
     }
-    // Bodies and smears summed row by row (the members share their columns), flames one by one.
+    // Bodies and smears summed row by row (the members share their columns); flames over them,
+    // as each band draws its own over its smear.
     const Rectf& lead = mBands[i].mRect;
     const RowGrey grey = rowGrey(*mMemberBands, members, faintFactor(), mScale, mPixelSize.y);
     for (size_t k = 0; k < grey.mGrey.size(); ++k)
@@ -654,7 +658,7 @@ void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, cons
     for (size_t m : members) {
         const ColorA core = ColorA::gray(faintFactor() * (*mMemberBands)[m].mBrightness / scale);
         for (const Rectf& r : (*mMemberPlans)[m].mFlames)
-            appendSolidRect(added, r, core);
+            appendSolidRect(flames, r, core);
     }
 }
 

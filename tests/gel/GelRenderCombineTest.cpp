@@ -1,0 +1,153 @@
+// Crowded lanes drawn together: which gels cross the threshold, how bands are grouped, and that
+// the passes and draws of a render stay bounded however many bands a lane holds.
+#include "gel/GelRenderCombine.h"
+#include "gel/GelRender.h"
+#include "model/Gel.h"
+#include "model/Sample.h"
+#include "platform/core/XmlTree.h"
+#include "platform/gfx/RecordingBackend.h"
+
+#include "tests/gel/GelRenderAccess.h"
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace velmor;
+using velmor::test::GelRenderAccess;
+
+namespace {
+
+// `fragments` fragments of `multimers` bands each (weights all 1), 500 ng in all; sizes spread
+// on a log scale over 250 bp to 10 kbp, or all at `size`.
+std::shared_ptr<Sample> sampleOf(int fragments, int multimers, int size = 0) {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.clear();
+    for (int i = 0; i < fragments; ++i) {
+        Sample::Fragment f;
+        const double at = double(i) / double(std::max(fragments - 1, 1));
+        f.mBases = size > 0 ? size : int(std::lround(250.0 * std::pow(40.0, at)));
+        f.mMass = 500.f / float(fragments);
+        f.mAggregate.mWeights.assign(size_t(multimers), 1.f);
+        s->mFragments.push_back(f);
+    }
+    return s;
+}
+
+std::vector<Band> bandsOf(int lanes, int filled, const std::shared_ptr<Sample>& sample) {
+    Gel gel;
+    gel.setLayout(390, 520, lanes, 20);
+    for (int lane = 0; lane < filled; ++lane)
+        gel.setSample(sample, lane);
+    return gel.mBands;
+}
+
+std::vector<BandPlan> plansOf(const std::vector<Band>& bands) {
+    PassSetup setup;
+    setup.mGelSize = {390, 520};
+    setup.mPixelSize = {390, 520};
+    std::vector<BandPlan> plans;
+    for (const Band& b : bands)
+        plans.push_back(planBand(b, setup));
+    return plans;
+}
+
+} // namespace
+
+TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
+    struct Case {
+        const char* name;
+        std::vector<Band> bands;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"the band benchmark's full gel", bandsOf(20, 20, sampleOf(30, 7)), false},
+        {"a lane as full as one may be alone", bandsOf(7, 1, sampleOf(int(CrowdedBands::kLaneBandsAlone), 1)),
+         false},
+        {"one band more in one lane", bandsOf(7, 1, sampleOf(int(CrowdedBands::kLaneBandsAlone) + 1, 1)),
+         true},
+        {"a gel as full as it may be", bandsOf(20, 20, sampleOf(int(CrowdedBands::kGelBands) / 20, 1)),
+         false},
+        {"one band more over the gel", bandsOf(20, 20, sampleOf(int(CrowdedBands::kGelBands) / 20 + 1, 1)),
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CrowdedBands::areCrowded(c.bands), c.crowded)
+            << c.name << ", " << c.bands.size() << " bands";
+}
+
+TEST(CrowdedBands, EveryBandIsDrawnOnceAndMembersShareWhatTheirPassesRead) {
+    // One crowded lane of multimers beside a ladder-sized lane that stays alone.
+    std::vector<Band> bands = bandsOf(4, 1, sampleOf(1500, 2));
+    for (const Band& b : bandsOf(4, 1, sampleOf(14, 1))) {
+        bands.push_back(b);
+        bands.back().mLane = 3;
+    }
+    const std::vector<BandPlan> plans = plansOf(bands);
+    for (int64_t budget : {int64_t(1) << 60, CrowdedBands::kWorkBudget / 100}) {
+        const bool apart = budget > CrowdedBands::kWorkBudget;
+        const CombinedBands c =
+            combineBands(bands, plans, 1, 520, budget, apart ? 1 << 30 : CrowdedBands::kDeepest);
+        std::vector<int> seen(bands.size(), 0);
+        for (size_t d = 0; d < c.mMembers.size(); ++d) {
+            const Band& lead = bands[c.mMembers[d].front()];
+            for (size_t i : c.mMembers[d]) {
+                ++seen[i];
+                EXPECT_EQ(bands[i].mLane, lead.mLane);
+                EXPECT_EQ(bands[i].mBlur, lead.mBlur);
+                EXPECT_EQ(bands[i].mRect.x1, lead.mRect.x1);
+                EXPECT_EQ(bands[i].mSmileHeight, lead.mSmileHeight);
+                // The drawn band's passes cover every member's.
+                if (plans[i].mRegion && !plans[i].isOffTarget()) {
+                    const PixelBox& own = plans[i].mRegion->mGuard;
+                    EXPECT_EQ(unite(c.mPlans[d].mRegion->mGuard, own), c.mPlans[d].mRegion->mGuard);
+                }
+            }
+            if (lead.mLane == 3) {
+                EXPECT_EQ(c.mMembers[d].size(), 1u) << "a lane of 14 bands stays alone";
+            }
+            EXPECT_GE(c.mScale[d], 1.f);
+        }
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }))
+            << "budget " << budget;
+        if (apart) {
+            // One track to a drawn band: no two members' guards meet.
+            EXPECT_EQ(c.mShare, 1);
+            for (const std::vector<size_t>& members : c.mMembers)
+                for (size_t a = 0; a < members.size(); ++a)
+                    for (size_t b = a + 1; b < members.size() && b < a + 50; ++b) {
+                        const PixelBox& ga = plans[members[a]].mRegion->mGuard;
+                        const PixelBox& gb = plans[members[b]].mRegion->mGuard;
+                        EXPECT_TRUE(ga.mMax.y < gb.mMin.y || gb.mMax.y < ga.mMin.y);
+                    }
+        } else {
+            EXPECT_GT(c.mShare, 1);
+        }
+    }
+}
+
+TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
+    // 100,000 bands in one lane (50,000 fragments of two bands), and all of one size at one
+    // spot: recorded draws stay in the thousands, not in the hundreds of thousands.
+    struct Case {
+        const char* name;
+        std::shared_ptr<Sample> sample;
+    };
+    const Case cases[] = {{"spread", sampleOf(50000, 2)}, {"one spot", sampleOf(50000, 1, 3000)}};
+    for (const Case& c : cases) {
+        gl::RecordingBackend recorder;
+        gl::ScopedBackend scope(recorder);
+        GelRender render;
+        render.setup({390, 520}, 1);
+        GelRenderAccess::blur5(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur9(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur13(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::warp(render) = gl::GlslProg::create("", "");
+        std::vector<Band> bands = bandsOf(1, 1, c.sample);
+        ASSERT_GE(bands.size(), 50000u) << c.name;
+        render.setInput(std::move(bands), {});
+        render.render();
+        EXPECT_LT(recorder.records().size(), 20000u) << c.name;
+        EXPECT_LT(render.getSchedule().mBands, 2000) << c.name;
+        EXPECT_GT(render.getSchedule().mCombined, 40000) << c.name;
+    }
+}
