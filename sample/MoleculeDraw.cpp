@@ -104,35 +104,27 @@ void appendCoarseMolecule(TriMesh& into, const MolecularSim::Part& p, ColorA col
     into.getColors().resize(positions.size(), color);
 }
 
+// A closed polygon of n points on the unit circle, the first at angle 0.
+PolyLine2f unitCircle(int n) {
+    float s = 6.28318f / float(n);
+    PolyLine2f c;
+    for (int k = 0; k < n; ++k) {
+        float a = float(k) * s;
+        c.push_back(glm::vec2(std::cos(a), std::sin(a)));
+    }
+    c.setClosed();
+    return c;
+}
+
 } // namespace
 
 const PolyLine2f& getCoarseMoleculeUnitCircle() {
-    static const PolyLine2f circle = [] {
-        const int n = MolecularSim::kCoarseCirclePoints;
-        float s = 6.28318f / float(n);
-        PolyLine2f c;
-        for (int k = 0; k < n; ++k) {
-            float a = float(k) * s;
-            c.push_back(glm::vec2(std::cos(a), std::sin(a)));
-        }
-        c.setClosed();
-        return c;
-    }();
+    static const PolyLine2f circle = unitCircle(MolecularSim::kCoarseCirclePoints);
     return circle;
 }
 
 const PolyLine2f& getMoleculeUnitCircle() {
-    static const PolyLine2f circle = [] {
-        int n = std::clamp(MolecularSim::gTuning.NumCirclePoints, 3, 4096);
-        float s = 6.28318f / float(n);
-        PolyLine2f c;
-        for (int k = 0; k < n; ++k) {
-            float a = float(k) * s;
-            c.push_back(glm::vec2(std::cos(a), std::sin(a)));
-        }
-        c.setClosed();
-        return c;
-    }();
+    static const PolyLine2f circle = unitCircle(std::clamp(MolecularSim::gTuning.NumCirclePoints, 3, 4096));
     return circle;
 }
 
