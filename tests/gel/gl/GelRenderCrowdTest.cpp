@@ -66,7 +66,7 @@ const CrowdCase kCrowds[] = {
          g->setWellDamage(0.5f);
          return g;
      },
-     60, 0.26},
+     65, 0.26},
     {"overloaded bands among them",
      [] {
          auto s = crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1);
