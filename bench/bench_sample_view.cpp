@@ -14,20 +14,6 @@ using namespace velmor::bench;
 
 namespace {
 
-// 150 fragments that are 64-mers, at the top mass.
-std::shared_ptr<Sample> sixtyFourMers() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(150);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 90;
-        f.mMass = 175.f;
-        f.mAggregate.mWeights.assign(64, 0.f);
-        f.mAggregate.mWeights.back() = 1.f;
-    }
-    return s;
-}
-
 // Arg 0: the ladder; arg 1: the 64-mers.
 void BM_LaneViewTickAndDraw(benchmark::State& state) {
     RecordingScene scene;
