@@ -1,5 +1,5 @@
-// Samples the benchmarks share: the built-in 1 kb ladder from the source tree's assets, and a
-// sample whose every molecule has the most members one may.
+// Samples the benchmarks share: the built-in 1 kb ladder from the source tree's assets, a sample
+// whose every molecule has the most members one may, and the most crowded spot the budgets admit.
 #pragma once
 
 #include "model/Sample.h"
@@ -27,6 +27,19 @@ inline std::shared_ptr<Sample> sixtyFourMers() {
         f.mMass = 175.f;
         f.mAggregate.mWeights.assign(64, 0.f);
         f.mAggregate.mWeights.back() = 1.f;
+    }
+    return s;
+}
+
+// Beside the ladder, the most crowded spot the budgets admit: 99 fragments of 14 kbp with 1,000
+// multimer weights of 1 each, whose 99,000 bands all lie at the well.
+inline std::shared_ptr<Sample> worstSpotSample() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(99);
+    for (Sample::Fragment& f : s->mFragments) {
+        f.mBases = 14000;
+        f.mMass = 100.f;
+        f.mAggregate.mWeights.assign(1000, 1.f);
     }
     return s;
 }

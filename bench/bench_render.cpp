@@ -105,6 +105,19 @@ void labelCase(benchmark::State& state, int which) {
     state.SetLabel(which > 0 ? bench::kCrowdedShapes[which - 1].mName : "20 ladder lanes");
 }
 
+// A renderer of the start-up gel's size at scale 1, reading the shipped shaders and tuning.
+void setUpRender(GelRender& render, FileWatch& watch) {
+    render.setup({390, 520}, 1.f);
+    render.registerFiles(watch, kAssets);
+}
+
+// The bands handed to the renderer and rendered to completion.
+void renderBands(GelRender& render, const std::vector<Band>& bands) {
+    render.setInput(bands, {});
+    render.render();
+    glFinish();
+}
+
 // One timeline step with its frame: the gel's bands at another time, handed to the renderer and
 // rendered to completion (realistic, batched, scale 1).
 void BM_RenderStep(benchmark::State& state) {
@@ -112,18 +125,13 @@ void BM_RenderStep(benchmark::State& state) {
     const int which = int(state.range(0));
     std::shared_ptr<Gel> gel = caseGel(which);
     GelRender render;
-    render.setup({390, 520}, 1.f);
     FileWatch watch;
-    render.registerFiles(watch, kAssets);
-    render.setInput(gel->mBands, {});
-    render.render();
-    glFinish();
+    setUpRender(render, watch);
+    renderBands(render, gel->mBands);
     int step = 0;
     for (auto _ : state) {
         gel->setTime(step++ % 2 ? 1.f : 0.97f);
-        render.setInput(gel->mBands, {});
-        render.render();
-        glFinish();
+        renderBands(render, gel->mBands);
     }
     labelCase(state, which);
     state.counters["bands"] = double(gel->mBands.size());
@@ -141,12 +149,9 @@ void BM_RenderOpen(benchmark::State& state) {
     std::shared_ptr<Gel> gel = caseGel(which);
     for (auto _ : state) {
         GelRender render;
-        render.setup({390, 520}, 1.f);
         FileWatch watch;
-        render.registerFiles(watch, kAssets);
-        render.setInput(gel->mBands, {});
-        render.render();
-        glFinish();
+        setUpRender(render, watch);
+        renderBands(render, gel->mBands);
     }
     labelCase(state, which);
 }

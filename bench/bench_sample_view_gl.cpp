@@ -4,6 +4,7 @@
 // drawn and the GL work finished. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
 #include "BenchGlContext.h"
+#include "BenchLaneView.h"
 #include "BenchSamples.h"
 #include "gel/GelView.h"
 #include "model/Gel.h"
@@ -25,14 +26,7 @@ void BM_GLLaneViewFrame(benchmark::State& state) {
     ensureContext();
     setAssetDirectories({kAssets});
     ViewCollection views;
-    auto view = std::make_shared<SampleView>();
-    view->setup();
-    views.addView(view);
-    view->setBounds(Rectf(0, 0, 362, 520));
-    view->setFrame(Rectf(628, 124, 990, 644));
-    view->setSample(state.range(0) == 0 ? ladder() : sixtyFourMers(), nullptr);
-    for (int i = 0; i < 300; ++i)
-        view->tick(0.1f);
+    auto view = addLaneView(views, state.range(0) == 0 ? ladder() : sixtyFourMers());
     for (auto _ : state) {
         views.tick(0.1f);
         views.draw();
@@ -56,14 +50,7 @@ void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
     gelView->setFrame(Rectf(208, 124, 598, 644));
     gelView->enableGelRender(false);
     gelView->setSample(0, ladder());
-    auto crowd = std::make_shared<Sample>();
-    crowd->mFragments.resize(99);
-    for (Sample::Fragment& f : crowd->mFragments) {
-        f.mBases = 14000;
-        f.mMass = 100.f;
-        f.mAggregate.mWeights.assign(1000, 1.f);
-    }
-    gelView->setSample(1, crowd);
+    gelView->setSample(1, worstSpotSample());
     const glm::vec2 spot = gel->mBands.back().mRect.getCenter();
     const int count = int(state.range(0));
     std::vector<std::shared_ptr<SampleView>> loupes;
