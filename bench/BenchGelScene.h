@@ -3,28 +3,20 @@
 // ladder at hand, and a drag that alternates between two window points.
 #pragma once
 
+#include "BenchSamples.h"
 #include "gel/GelView.h"
 #include "model/Gel.h"
-#include "model/Sample.h"
-#include "platform/core/XmlTree.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/Backend.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "ui/ViewCollection.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/filesystem/path.hpp>
 
 #include <functional>
 #include <memory>
 
 namespace velmor::bench {
-
-inline const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
-
-inline std::shared_ptr<Sample> ladder() {
-    return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
-}
 
 // The ladder's fragment of a size; -1 when it has none.
 inline int ladderFragment(const Sample& sample, int bases) {

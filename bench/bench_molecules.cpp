@@ -1,45 +1,28 @@
 // The molecule animation without a display: one frame of a lane's sample view (setSample, tick
 // and the frame mesh) and a loupe's preroll, with the built-in 1 kb ladder; and the lane view of
 // the largest sample a gel admits, whose population the sim caps.
+#include "BenchSamples.h"
 #include "model/Budget.h"
 #include "model/Sample.h"
-#include "platform/core/XmlTree.h"
 #include "sample/MoleculeDraw.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <boost/filesystem/path.hpp>
 
 using namespace velmor;
+using namespace velmor::bench;
 
 namespace {
-
-const boost::filesystem::path kLadder =
-    boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets" / "palette" / "1kbladder.xml";
 
 enum class Ladder { Plain, Degraded, SevenMers, SixtyFourMers };
 
 std::shared_ptr<Sample> makeLadder(Ladder kind) {
-    auto s = std::make_shared<Sample>(XmlTree::load(kLadder));
+    auto s = ladder();
     for (Sample::Fragment& f : s->mFragments) {
         if (kind == Ladder::Degraded)
             f.mDegrade = 1.5f;
         if (kind == Ladder::SevenMers)
             f.mAggregate.mWeights = {0, 0, 0, 0, 0, 0, 1};
-    }
-    return s;
-}
-
-// 150 fragments that are 64-mers, at the top mass: every molecule has the most members one may.
-std::shared_ptr<Sample> makeSixtyFourMers() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(150);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 90;
-        f.mMass = 175.f;
-        f.mAggregate.mWeights.assign(64, 0.f);
-        f.mAggregate.mWeights.back() = 1.f;
     }
     return s;
 }
@@ -89,7 +72,7 @@ void timeLaneViewFrames(benchmark::State& state, std::shared_ptr<Sample> sample)
 
 void BM_LaneViewFrame(benchmark::State& state) {
     const Ladder kind = Ladder(state.range(0));
-    timeLaneViewFrames(state, kind == Ladder::SixtyFourMers ? makeSixtyFourMers() : makeLadder(kind));
+    timeLaneViewFrames(state, kind == Ladder::SixtyFourMers ? sixtyFourMers() : makeLadder(kind));
 }
 // Arg 3: the 64-mer sample beside the ladder (arg 0) in the same run.
 BENCHMARK(BM_LaneViewFrame)

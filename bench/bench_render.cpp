@@ -8,40 +8,28 @@
 // display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
 #include "BenchCrowdedShapes.h"
+#include "BenchGlContext.h"
+#include "BenchSamples.h"
 #include "gel/GelRender.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
-#include "platform/core/FileWatch.h"
-#include "platform/core/XmlTree.h"
-#include "platform/gfx/App.h"
-#include "platform/gfx/RecordingBackend.h"
-#include "platform/gfx/testing/AppHarness.h"
 #include "model/testing/CrowdedGel.h"
+#include "platform/core/FileWatch.h"
+#include "platform/gfx/RecordingBackend.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <boost/filesystem/path.hpp>
 #include <cmath>
 #include <epoxy/gl.h>
 
 using namespace velmor;
+using bench::ensureContext;
+using bench::kAssets;
 
 namespace {
 
-const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
-
-// One hidden window whose context stays current for every benchmark.
-void ensureContext() {
-    static testing::AppHarness* harness = [] {
-        auto* h = new testing::AppHarness(1.f);
-        h->launch<App>();
-        return h;
-    }();
-    (void)harness;
-}
-
 std::vector<Band> ladderBands(int lanes, int filled) {
-    auto ladder = std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+    auto ladder = bench::ladder();
     Gel gel;
     gel.setLayout(390, 520, lanes, 20);
     for (int lane = 0; lane < filled; ++lane)
@@ -107,7 +95,7 @@ std::shared_ptr<Gel> caseGel(int which) {
         return bench::crowdedGel(bench::kCrowdedShapes[which - 1]);
     auto gel = std::make_shared<Gel>();
     gel->setLayout(390, 520, 20, 20);
-    auto ladder = std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+    auto ladder = bench::ladder();
     for (int lane = 0; lane < 20; ++lane)
         gel->setSample(ladder, lane);
     return gel;
@@ -117,6 +105,19 @@ void labelCase(benchmark::State& state, int which) {
     state.SetLabel(which > 0 ? bench::kCrowdedShapes[which - 1].mName : "20 ladder lanes");
 }
 
+// A renderer of the start-up gel's size at scale 1, reading the shipped shaders and tuning.
+void setUpRender(GelRender& render, FileWatch& watch) {
+    render.setup({390, 520}, 1.f);
+    render.registerFiles(watch, kAssets);
+}
+
+// The bands handed to the renderer and rendered to completion.
+void renderBands(GelRender& render, const std::vector<Band>& bands) {
+    render.setInput(bands, {});
+    render.render();
+    glFinish();
+}
+
 // One timeline step with its frame: the gel's bands at another time, handed to the renderer and
 // rendered to completion (realistic, batched, scale 1).
 void BM_RenderStep(benchmark::State& state) {
@@ -124,18 +125,13 @@ void BM_RenderStep(benchmark::State& state) {
     const int which = int(state.range(0));
     std::shared_ptr<Gel> gel = caseGel(which);
     GelRender render;
-    render.setup({390, 520}, 1.f);
     FileWatch watch;
-    render.registerFiles(watch, kAssets);
-    render.setInput(gel->mBands, {});
-    render.render();
-    glFinish();
+    setUpRender(render, watch);
+    renderBands(render, gel->mBands);
     int step = 0;
     for (auto _ : state) {
         gel->setTime(step++ % 2 ? 1.f : 0.97f);
-        render.setInput(gel->mBands, {});
-        render.render();
-        glFinish();
+        renderBands(render, gel->mBands);
     }
     labelCase(state, which);
     state.counters["bands"] = double(gel->mBands.size());
@@ -153,40 +149,35 @@ void BM_RenderOpen(benchmark::State& state) {
     std::shared_ptr<Gel> gel = caseGel(which);
     for (auto _ : state) {
         GelRender render;
-        render.setup({390, 520}, 1.f);
         FileWatch watch;
-        render.registerFiles(watch, kAssets);
-        render.setInput(gel->mBands, {});
-        render.render();
-        glFinish();
+        setUpRender(render, watch);
+        renderBands(render, gel->mBands);
     }
     labelCase(state, which);
+}
+
+// The repetition least disturbed by the rest of the machine.
+double leastOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// {case} over the ladder gel and every crowded shape, each reported as the least of three
+// repetitions.
+void eachCase(benchmark::internal::Benchmark* b) {
+    b->ArgName("case")
+        ->DenseRange(0, int(std::size(bench::kCrowdedShapes)))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3)
+        ->ComputeStatistics("min", leastOf)
+        ->ReportAggregatesOnly(true);
 }
 
 } // namespace
 
 // {case}: 0 the 20-lane ladder gel, then each crowded shape; compare each with case 0.
-BENCHMARK(BM_RenderStep)
-    ->ArgName("case")
-    ->DenseRange(0, int(std::size(bench::kCrowdedShapes)))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(2)
-    ->Repetitions(3)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_RenderOpen)
-    ->ArgName("case")
-    ->DenseRange(0, int(std::size(bench::kCrowdedShapes)))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderStep)->Apply(eachCase)->Iterations(2);
+BENCHMARK(BM_RenderOpen)->Apply(eachCase)->Iterations(1);
 
 // {lanes, lanes holding the ladder, content scale, batched}
 BENCHMARK(BM_RenderGel)
@@ -202,8 +193,7 @@ BENCHMARK(BM_RenderGel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", leastOf)
     ->ReportAggregatesOnly(true);
 
 // {lanes, one-band fragments per lane, content scale}, batched; compare its per_band with the
@@ -215,8 +205,7 @@ BENCHMARK(BM_RenderCrowdedGel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", leastOf)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

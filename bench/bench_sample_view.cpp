@@ -3,6 +3,7 @@
 // of a ladder gel with pinned loupes open (each is sampled from the gel again and pre-rolled),
 // and loupes at the most crowded spot the budgets admit.
 #include "BenchGelScene.h"
+#include "BenchLaneView.h"
 #include "model/Budget.h"
 #include "sample/SampleView.h"
 
@@ -14,32 +15,10 @@ using namespace velmor::bench;
 
 namespace {
 
-// 150 fragments that are 64-mers, at the top mass.
-std::shared_ptr<Sample> sixtyFourMers() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(150);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 90;
-        f.mMass = 175.f;
-        f.mAggregate.mWeights.assign(64, 0.f);
-        f.mAggregate.mWeights.back() = 1.f;
-    }
-    return s;
-}
-
 // Arg 0: the ladder; arg 1: the 64-mers.
 void BM_LaneViewTickAndDraw(benchmark::State& state) {
     RecordingScene scene;
-    auto view = std::make_shared<SampleView>();
-    view->setup();
-    scene.mViews.addView(view);
-    view->setBounds(Rectf(0, 0, 362, 520));
-    view->setFrame(Rectf(628, 124, 990, 644));
-    view->setSample(state.range(0) == 0 ? ladder() : sixtyFourMers(), nullptr);
-    // Past the start, when every fragment has its full population.
-    for (int i = 0; i < 300; ++i)
-        view->tick(0.1f);
+    auto view = addLaneView(scene.mViews, state.range(0) == 0 ? ladder() : sixtyFourMers());
     for (auto _ : state) {
         scene.mRecorder.reset();
         view->tick(0.1f);
@@ -128,21 +107,14 @@ double peakMB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The most crowded spot the budgets admit: beside the ladder, 99 fragments of 14 kbp with 1,000
-// multimer weights of 1 each, whose 99,000 bands all lie at the well.
+// The most crowded spot the budgets admit, beside the ladder.
 struct WorstSpot : GelScene {
-    std::shared_ptr<Sample> mSample = std::make_shared<Sample>();
+    std::shared_ptr<Sample> mSample = worstSpotSample();
     glm::vec2 mSpot{0, 0};
     size_t mBandsAtSpot = 0;
 
     WorstSpot() {
         mGelView->setSample(0, ladder());
-        mSample->mFragments.resize(99);
-        for (Sample::Fragment& f : mSample->mFragments) {
-            f.mBases = 14000;
-            f.mMass = 100.f;
-            f.mAggregate.mWeights.assign(1000, 1.f);
-        }
         mGelView->setSample(1, mSample);
         mSpot = mGel->mBands.back().mRect.getCenter();
         mBandsAtSpot = mGelView->pickBands(mSpot).size();

@@ -3,68 +3,30 @@
 // pinned at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and
 // drawn and the GL work finished. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
+#include "BenchGlContext.h"
+#include "BenchLaneView.h"
+#include "BenchSamples.h"
 #include "gel/GelView.h"
 #include "model/Gel.h"
-#include "model/Sample.h"
-#include "platform/core/XmlTree.h"
 #include "platform/desktop/Assets.h"
-#include "platform/gfx/App.h"
 #include "platform/gfx/Matrices.h"
-#include "platform/gfx/testing/AppHarness.h"
 #include "sample/SampleView.h"
 #include "ui/ViewCollection.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/filesystem/path.hpp>
 #include <epoxy/gl.h>
 
 using namespace velmor;
+using namespace velmor::bench;
 
 namespace {
-
-const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
-
-// One hidden window whose context stays current for every benchmark.
-void ensureContext() {
-    static testing::AppHarness* harness = [] {
-        auto* h = new testing::AppHarness(1.f);
-        h->launch<App>();
-        return h;
-    }();
-    (void)harness;
-}
-
-std::shared_ptr<Sample> ladder() {
-    return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
-}
-
-// 150 fragments that are 64-mers, at the top mass.
-std::shared_ptr<Sample> sixtyFourMers() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(150);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 90;
-        f.mMass = 175.f;
-        f.mAggregate.mWeights.assign(64, 0.f);
-        f.mAggregate.mWeights.back() = 1.f;
-    }
-    return s;
-}
 
 // Arg 0: the ladder; arg 1: the 64-mers.
 void BM_GLLaneViewFrame(benchmark::State& state) {
     ensureContext();
     setAssetDirectories({kAssets});
     ViewCollection views;
-    auto view = std::make_shared<SampleView>();
-    view->setup();
-    views.addView(view);
-    view->setBounds(Rectf(0, 0, 362, 520));
-    view->setFrame(Rectf(628, 124, 990, 644));
-    view->setSample(state.range(0) == 0 ? ladder() : sixtyFourMers(), nullptr);
-    for (int i = 0; i < 300; ++i)
-        view->tick(0.1f);
+    auto view = addLaneView(views, state.range(0) == 0 ? ladder() : sixtyFourMers());
     for (auto _ : state) {
         views.tick(0.1f);
         views.draw();
@@ -88,14 +50,7 @@ void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
     gelView->setFrame(Rectf(208, 124, 598, 644));
     gelView->enableGelRender(false);
     gelView->setSample(0, ladder());
-    auto crowd = std::make_shared<Sample>();
-    crowd->mFragments.resize(99);
-    for (Sample::Fragment& f : crowd->mFragments) {
-        f.mBases = 14000;
-        f.mMass = 100.f;
-        f.mAggregate.mWeights.assign(1000, 1.f);
-    }
-    gelView->setSample(1, crowd);
+    gelView->setSample(1, worstSpotSample());
     const glm::vec2 spot = gel->mBands.back().mRect.getCenter();
     const int count = int(state.range(0));
     std::vector<std::shared_ptr<SampleView>> loupes;

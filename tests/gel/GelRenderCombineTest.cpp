@@ -4,6 +4,7 @@
 #include "gel/GelRender.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedSample.h"
 #include "platform/core/XmlTree.h"
 #include "platform/gfx/RecordingBackend.h"
 
@@ -14,24 +15,9 @@
 
 using namespace velmor;
 using velmor::test::GelRenderAccess;
+using velmor::testing::crowdedSample;
 
 namespace {
-
-// `fragments` fragments of `multimers` bands each (weights all 1), 500 ng in all; sizes spread
-// on a log scale over 250 bp to 10 kbp, or all at `size`.
-std::shared_ptr<Sample> sampleOf(int fragments, int multimers, int size = 0) {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.clear();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        const double at = double(i) / double(std::max(fragments - 1, 1));
-        f.mBases = size > 0 ? size : int(std::lround(250.0 * std::pow(40.0, at)));
-        f.mMass = 500.f / float(fragments);
-        f.mAggregate.mWeights.assign(size_t(multimers), 1.f);
-        s->mFragments.push_back(f);
-    }
-    return s;
-}
 
 std::vector<Band> bandsOf(int lanes, int filled, const std::shared_ptr<Sample>& sample) {
     Gel gel;
@@ -60,15 +46,15 @@ TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
         bool crowded;
     };
     const Case cases[] = {
-        {"the band benchmark's full gel", bandsOf(20, 20, sampleOf(30, 7)), false},
-        {"a lane as full as one may be alone", bandsOf(7, 1, sampleOf(int(CrowdedBands::kLaneBandsAlone), 1)),
-         false},
-        {"one band more in one lane", bandsOf(7, 1, sampleOf(int(CrowdedBands::kLaneBandsAlone) + 1, 1)),
+        {"the band benchmark's full gel", bandsOf(20, 20, crowdedSample(30, 7)), false},
+        {"a lane as full as one may be alone",
+         bandsOf(7, 1, crowdedSample(int(CrowdedBands::kLaneBandsAlone), 1)), false},
+        {"one band more in one lane", bandsOf(7, 1, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)),
          true},
-        {"a gel as full as it may be", bandsOf(20, 20, sampleOf(int(CrowdedBands::kGelBands) / 20, 1)),
+        {"a gel as full as it may be", bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20, 1)),
          false},
-        {"one band more over the gel", bandsOf(20, 20, sampleOf(int(CrowdedBands::kGelBands) / 20 + 1, 1)),
-         true},
+        {"one band more over the gel",
+         bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20 + 1, 1)), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CrowdedBands::areCrowded(c.bands), c.crowded)
@@ -77,8 +63,8 @@ TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
 
 TEST(CrowdedBands, EveryBandIsDrawnOnceAndMembersShareWhatTheirPassesRead) {
     // One crowded lane of multimers beside a ladder-sized lane that stays alone.
-    std::vector<Band> bands = bandsOf(4, 1, sampleOf(1500, 2));
-    for (const Band& b : bandsOf(4, 1, sampleOf(14, 1))) {
+    std::vector<Band> bands = bandsOf(4, 1, crowdedSample(1500, 2));
+    for (const Band& b : bandsOf(4, 1, crowdedSample(14, 1))) {
         bands.push_back(b);
         bands.back().mLane = 3;
     }
@@ -132,7 +118,7 @@ TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
         const char* name;
         std::shared_ptr<Sample> sample;
     };
-    const Case cases[] = {{"spread", sampleOf(50000, 2)}, {"one spot", sampleOf(50000, 1, 3000)}};
+    const Case cases[] = {{"spread", crowdedSample(50000, 2)}, {"one spot", crowdedSample(50000, 1, 3000)}};
     for (const Case& c : cases) {
         gl::RecordingBackend recorder;
         gl::ScopedBackend scope(recorder);

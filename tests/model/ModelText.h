@@ -18,6 +18,11 @@ inline std::string sampleJson(int fragments, int weights, int positive = -1,
     return s + "]}";
 }
 
+// A sample file's text around the sample object text.
+inline std::string wrapSample(const std::string& sample) {
+    return R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" + sample + "}";
+}
+
 // A gel object of `lanes` lanes, each holding the sample object text.
 inline std::string gelJson(int lanes, const std::string& sample) {
     std::string s = R"({"Samples": [)";

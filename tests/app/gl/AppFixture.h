@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <boost/filesystem.hpp>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,24 @@ protected:
     TempDir mTemp;
     fs::path mRoot = mTemp.path();
     std::optional<ScopedSrcRoot> mSrcRoot;
+};
+
+// The application launched with one frame run, and files of the test's own written beside it.
+class LaunchedAppFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        mApp = &launch();
+        mHarness->runFrames(1);
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = mRoot / name;
+        std::ofstream(p.string(), std::ios::binary) << text;
+        return p;
+    }
+
+    ClockedApp* mApp = nullptr;
 };
 
 } // namespace velmor::test

@@ -10,8 +10,6 @@
 #include "tests/model/ModelText.h"
 #include "ui/SliderView.h"
 
-#include <fstream>
-
 namespace velmor::test {
 namespace {
 
@@ -19,10 +17,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
-
-std::string wrapSample(const std::string& sample) {
-    return R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" + sample + "}";
-}
 
 // A DNA sample whose tally is exactly t: fragments share the weights and bands out evenly.
 std::shared_ptr<Sample> sampleOfTally(const Budget::Tally& t) {
@@ -50,20 +44,8 @@ bool sameDraws(Rand a, Rand b) {
 
 // The start-up gel with the ladder in lane 0, and what opening, dropping and editing do at and
 // past the budgets.
-class BudgetApp : public AppFixture {
+class BudgetApp : public LaunchedAppFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        mApp = &launch();
-        mHarness->runFrames(1);
-    }
-
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path p = mRoot / name;
-        std::ofstream(p.string(), std::ios::binary) << text;
-        return p;
-    }
-
     Budget::Tally tally() const { return Budget::tally(*mApp->mGelView->mGel); }
 
     // Fills a hidden lane so the gel holds exactly its budgets of bands, fragments and weights:
@@ -87,6 +69,26 @@ protected:
         return window(mApp->mGelView->mGel->getSlowestBandInFragment(lane, frag)->mRect.getCenter());
     }
 
+    void rightClick(glm::ivec2 p) {
+        mHarness->mouseMove(p);
+        mHarness->mouseDown(p, kRightDown);
+        mHarness->mouseUp(p, kRightDown);
+    }
+
+    // Selects lane 0's tube and its sample's fragment 0, and finds the fragment editor's multimer
+    // graph.
+    void openMultimerGraph(std::shared_ptr<SliderView>& graph) {
+        GelView& view = *mApp->mGelView;
+        view.selectMicrotube(0);
+        view.mSampleView->selectFragment(0);
+        mHarness->runFrames(2);
+        ASSERT_TRUE(view.mSampleView->mFragEditor);
+        for (const auto& s : view.mSampleView->mFragEditor->mSliders)
+            if (s->mSlider.mGraphSetter)
+                graph = s;
+        ASSERT_TRUE(graph);
+    }
+
     // Runs an action that the budgets must refuse: one "Over budget" line holding the text,
     // nothing changed.
     void expectRefused(const char* name, const std::function<void()>& action, const std::string& text) {
@@ -101,8 +103,6 @@ protected:
         EXPECT_EQ(tally(), before) << name;
         EXPECT_EQ(mApp->mGelView->mGel->toJson().serialize(), saved) << name;
     }
-
-    ClockedApp* mApp = nullptr;
 };
 
 TEST_F(BudgetApp, OpensAndDropsPastABudgetChangeNothingAndNameIt) {
@@ -178,10 +178,7 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     expectRefused(
         "right-click on the selected lane",
         [&] {
-            const glm::ivec2 p = window({0.5f * view.mGel->mLaneWidth, 300.f});
-            mHarness->mouseMove(p);
-            mHarness->mouseDown(p, kRightDown);
-            mHarness->mouseUp(p, kRightDown);
+            rightClick(window({0.5f * view.mGel->mLaneWidth, 300.f}));
         },
         bands);
     EXPECT_TRUE(sameDraws(sampleView->mRand, viewDraws));
@@ -189,10 +186,7 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
     expectRefused(
         "right-click on an empty lane",
         [&] {
-            const glm::ivec2 p = window({2.5f * view.mGel->mLaneWidth, 300.f});
-            mHarness->mouseMove(p);
-            mHarness->mouseDown(p, kRightDown);
-            mHarness->mouseUp(p, kRightDown);
+            rightClick(window({2.5f * view.mGel->mLaneWidth, 300.f}));
         },
         bands);
     EXPECT_FALSE(view.getSample(2));
@@ -227,15 +221,8 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
         std::to_string(Budget::kMaxBands + Budget::tally(*ladder).mBands) + " " + bands);
 
     // The fragment editor's multimer graph: one more positive weight is one more band.
-    view.selectMicrotube(0);
-    view.mSampleView->selectFragment(0);
-    mHarness->runFrames(2);
-    ASSERT_TRUE(view.mSampleView->mFragEditor);
     std::shared_ptr<SliderView> graph;
-    for (const auto& s : view.mSampleView->mFragEditor->mSliders)
-        if (s->mSlider.mGraphSetter)
-            graph = s;
-    ASSERT_TRUE(graph);
+    ASSERT_NO_FATAL_FAILURE(openMultimerGraph(graph));
     expectRefused(
         "multimer graph",
         [&] {
@@ -260,15 +247,8 @@ TEST_F(BudgetApp, EditsThatWouldPassABudgetAreRefused) {
 TEST_F(BudgetApp, ASliderDraggedPastABudgetPrintsOneLinePerGesture) {
     fillToTheBudgets();
     GelView& view = *mApp->mGelView;
-    view.selectMicrotube(0);
-    view.mSampleView->selectFragment(0);
-    mHarness->runFrames(2);
-    ASSERT_TRUE(view.mSampleView->mFragEditor);
     std::shared_ptr<SliderView> graph;
-    for (const auto& s : view.mSampleView->mFragEditor->mSliders)
-        if (s->mSlider.mGraphSetter)
-            graph = s;
-    ASSERT_TRUE(graph);
+    ASSERT_NO_FATAL_FAILURE(openMultimerGraph(graph));
     const auto ladder = view.getSample(0);
     const std::string saved = view.mGel->toJson().serialize();
 

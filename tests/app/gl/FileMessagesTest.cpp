@@ -10,31 +10,14 @@
 #include "tests/model/ModelText.h"
 
 #include <cstring>
-#include <fstream>
 
 namespace velmor::test {
 namespace {
 
 using Message = FakeFileDialogs::Message;
 
-std::string wrapSample(const std::string& sample) {
-    return R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" + sample + "}";
-}
-
-class FileMessages : public AppFixture {
+class FileMessages : public LaunchedAppFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        mApp = &launch();
-        mHarness->runFrames(1);
-    }
-
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path p = mRoot / name;
-        std::ofstream(p.string(), std::ios::binary) << text;
-        return p;
-    }
-
     // Runs f with both console streams captured; returns what went to standard error.
     template <typename F> std::string captured(F f) {
         ::testing::internal::CaptureStdout();
@@ -47,7 +30,6 @@ protected:
 
     const std::vector<Message>& messages() const { return mDialogs->getMessages(); }
 
-    ClockedApp* mApp = nullptr;
     std::string mOut;
 };
 

@@ -8,6 +8,7 @@
 #include "model/Buffer.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedSample.h"
 
 #include <cmath>
 #include <functional>
@@ -15,24 +16,9 @@
 
 using namespace velmor;
 using namespace velmor::test;
+using velmor::testing::crowdedSample;
 
 namespace {
-
-// `fragments` fragments of `bands` multimer bands each, 500 ng in all; sizes spread on a log
-// scale over 250 bp to 10 kbp, or all at `size`.
-std::shared_ptr<Sample> crowdedSample(int fragments, int bands, int size = 0) {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.clear();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        const double at = double(i) / double(std::max(fragments - 1, 1));
-        f.mBases = size > 0 ? size : int(std::lround(250.0 * std::pow(40.0, at)));
-        f.mMass = 500.f / float(fragments);
-        f.mAggregate.mWeights.assign(size_t(bands), 1.f);
-        s->mFragments.push_back(f);
-    }
-    return s;
-}
 
 std::shared_ptr<Gel> gelOf(int lanes, const std::shared_ptr<Sample>& sample) {
     auto gel = std::make_shared<Gel>();

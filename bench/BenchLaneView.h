@@ -1,0 +1,26 @@
+// A lane's sample view as the window shows it beside the start-up gel, for the benchmarks that
+// tick and draw one.
+#pragma once
+
+#include "sample/SampleView.h"
+#include "ui/ViewCollection.h"
+
+#include <memory>
+
+namespace velmor::bench {
+
+// The view added to `views` at its place with the sample, ticked past the start, when every
+// fragment has its full population.
+inline std::shared_ptr<SampleView> addLaneView(ViewCollection& views, std::shared_ptr<Sample> sample) {
+    auto view = std::make_shared<SampleView>();
+    view->setup();
+    views.addView(view);
+    view->setBounds(Rectf(0, 0, 362, 520));
+    view->setFrame(Rectf(628, 124, 990, 644));
+    view->setSample(std::move(sample), nullptr);
+    for (int i = 0; i < 300; ++i)
+        view->tick(0.1f);
+    return view;
+}
+
+} // namespace velmor::bench

@@ -1,0 +1,47 @@
+// Samples the benchmarks share: the built-in 1 kb ladder from the source tree's assets, a sample
+// whose every molecule has the most members one may, and the most crowded spot the budgets admit.
+#pragma once
+
+#include "model/Sample.h"
+#include "platform/core/XmlTree.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <memory>
+
+namespace velmor::bench {
+
+inline const boost::filesystem::path kAssets = boost::filesystem::path(VELMOR_SOURCE_DIR) / "assets";
+
+inline std::shared_ptr<Sample> ladder() {
+    return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
+}
+
+// 150 fragments that are 64-mers, at the top mass.
+inline std::shared_ptr<Sample> sixtyFourMers() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(150);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        Sample::Fragment& f = s->mFragments[i];
+        f.mBases = 500 + int(i) * 90;
+        f.mMass = 175.f;
+        f.mAggregate.mWeights.assign(64, 0.f);
+        f.mAggregate.mWeights.back() = 1.f;
+    }
+    return s;
+}
+
+// Beside the ladder, the most crowded spot the budgets admit: 99 fragments of 14 kbp with 1,000
+// multimer weights of 1 each, whose 99,000 bands all lie at the well.
+inline std::shared_ptr<Sample> worstSpotSample() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(99);
+    for (Sample::Fragment& f : s->mFragments) {
+        f.mBases = 14000;
+        f.mMass = 100.f;
+        f.mAggregate.mWeights.assign(1000, 1.f);
+    }
+    return s;
+}
+
+} // namespace velmor::bench
