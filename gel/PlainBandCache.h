@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gel/PlainBandImage.h"
 #include "model/Band.h"
 #include "model/SampleFragRef.h"
 #include "platform/core/Rect.h"
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/State.h"
+#include "platform/gfx/Texture.h"
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
@@ -65,6 +67,11 @@ public:
     // How many times the image and the index were made; for tests.
     int imagesMade() const { return mImagesMade; }
     int indicesMade() const { return mIndicesMade; }
+    // How many of the images were composited on the CPU; for tests.
+    int imagesComposited() const { return mImagesComposited; }
+    // Past these limits (plainBandsPastLimits) the kept image is composited on the CPU and
+    // drawn as one texture; tests move them.
+    void setLimits(const PlainBandLimits& limits) { mLimits = limits; }
 
 private:
     // Where the image was drawn and from what.
@@ -79,12 +86,18 @@ private:
     };
     static ImageKey currentKey(const std::vector<Band>& bands);
     void makeImage(const std::vector<Band>& bands, const ImageKey& key);
+    // The bands composited into a texture drawn over the box the image is copied from; false
+    // (nothing drawn) when the matrices do not map gel points onto upright pixel rectangles.
+    bool drawComposited(const std::vector<Band>& bands, const ImageKey& key);
 
     bool mImageValid = false;
     ImageKey mImageKey;
     gl::FboRef mImage;
     gl::WindowTargetFormat mImageFormat;
     int mImagesMade = 0;
+    int mImagesComposited = 0;
+    PlainBandLimits mLimits;
+    gl::Texture2dRef mComposite;
 
     bool mIndexValid = false;
     const Band* mIndexBands = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/gfx/Texture.h"
 
 #include <functional>
+#include <limits>
 
 namespace velmor {
 namespace {
@@ -230,6 +231,41 @@ TEST_F(PlainBandCacheFixture, FocusFramesAreThoseOfAPassOverEveryBand) {
     }
     // The bands of each fragment were found once for all these frames.
     EXPECT_EQ(mView->mPlainBandCache->indicesMade(), 1);
+}
+
+TEST_F(PlainBandCacheFixture, ACrowdedGelIsDrawnAsOneCompositedTexture) {
+    // 7 lanes of 1,500 fragments of two bands: 21,000 bands, past the band limit.
+    auto crowded = std::make_shared<Sample>();
+    crowded->mFragments.clear();
+    for (int i = 0; i < 1500; ++i) {
+        Sample::Fragment f = test::dnaFrag(250 + 6 * i, 0.3f);
+        f.mAggregate.mWeights = {1.f, 1.f};
+        crowded->mFragments.push_back(f);
+    }
+    for (int lane = 0; lane < 7; ++lane)
+        mView->setSample(lane, crowded);
+    ASSERT_EQ(mGel->mBands.size(), 21000u);
+    drawFrame();
+    EXPECT_TRUE(meshes().empty());
+    std::vector<gl::DrawRecord> intoImage = mRecorder.recordsOf(PrimitiveKind::Texture);
+    std::erase_if(intoImage, [](const gl::DrawRecord& r) { return r.framebuffer == nullptr; });
+    ASSERT_EQ(intoImage.size(), 1u);
+    EXPECT_EQ(intoImage[0].blend.dst, gl::BlendFactor::One);
+    ASSERT_EQ(blits().size(), 1u);
+    EXPECT_EQ(blits()[0].primitive.source.get(), intoImage[0].framebuffer);
+    EXPECT_EQ(mView->mPlainBandCache->imagesComposited(), 1);
+    // The texture covers the part of the scissor box the image holds, pixel for pixel.
+    const glm::ivec2 ll = mView->getScissorLowerLeftForBounds(), size = mView->getScissorSizeForBounds();
+    const glm::ivec2 lo(ll.x, 0);
+    EXPECT_EQ(intoImage[0].primitive.texture->getSize(), ll + size - lo);
+    // Without the limits, the quads as before.
+    mView->mPlainBandCache->setLimits(
+        {std::numeric_limits<size_t>::max(), std::numeric_limits<double>::infinity()});
+    mView->gelDidChange();
+    drawFrame();
+    ASSERT_EQ(meshes().size(), 1u);
+    EXPECT_TRUE(sameMesh(*meshes()[0].mesh, freshMesh()));
+    EXPECT_EQ(mView->mPlainBandCache->imagesComposited(), 1);
 }
 
 } // namespace
