@@ -8,6 +8,7 @@
 #include "gel/GelView.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedSample.h"
 #include "platform/core/FileWatch.h"
 #include "platform/core/XmlTree.h"
 #include "platform/desktop/Assets.h"
@@ -63,21 +64,6 @@ std::shared_ptr<Sample> ladder() {
     return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
 }
 
-// `fragments` fragments of distinct sizes spread on a log scale over the ladder's range, each a
-// monomer and a dimer (two bands), 500 ng in all.
-std::shared_ptr<Sample> crowdedSample(int fragments) {
-    auto sample = std::make_shared<Sample>();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        const double at = double(i) / double(std::max(fragments - 1, 1));
-        f.mBases = int(std::lround(250.0 * std::pow(40.0, at)));
-        f.mMass = 500.f / float(fragments);
-        f.mAggregate.mWeights = {1.f, 1.f};
-        sample->mFragments.push_back(f);
-    }
-    return sample;
-}
-
 enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3 };
 
 // The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 2,500 fragments;
@@ -89,14 +75,14 @@ void fillGel(Gel& gel, Shape shape) {
         return;
     case Lanes20:
         for (int lane = 0; lane < 20; ++lane)
-            gel.setSample(crowdedSample(2500), lane);
+            gel.setSample(testing::crowdedSample(2500, 2), lane);
         return;
     case OneLane:
-        gel.setSample(crowdedSample(50000), 0);
+        gel.setSample(testing::crowdedSample(50000, 2), 0);
         return;
     case Lanes100:
         for (int lane = 0; lane < 100; ++lane)
-            gel.setSample(crowdedSample(500), lane);
+            gel.setSample(testing::crowdedSample(500, 2), lane);
         return;
     }
 }

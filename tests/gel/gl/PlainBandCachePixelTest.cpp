@@ -7,6 +7,7 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/testing/AppHarness.h"
+#include "tests/gel/gl/PlainGelApp.h"
 #include "tests/model/FragmentTestUtil.h"
 #include "ui/ViewCollection.h"
 
@@ -15,31 +16,6 @@
 
 namespace velmor {
 namespace {
-
-// The gel view as the program shows it (a root view at (208, 124) on a white window), in a
-// window with the program's own multisampling, the realistic renderer off.
-class PlainGelApp : public App {
-public:
-    ViewCollection mCollection;
-    std::shared_ptr<Gel> mGel;
-    std::shared_ptr<GelView> mView;
-
-    void setup() override {
-        mGel = std::make_shared<Gel>();
-        mGel->setLayout(390, 520, 7, 20);
-        mView = std::make_shared<GelView>();
-        mView->setup(mGel);
-        mCollection.addView(mView);
-        mView->setFrame(Rectf(208, 124, 598, 644));
-        mView->enableGelRender(false);
-    }
-    void update() override { mCollection.tick(0.1f); }
-    void draw() override {
-        gl::clear(ColorA::white());
-        mCollection.draw();
-    }
-    void mouseMove(MouseEvent e) override { mCollection.mouseMove(e); }
-};
 
 // Content scale and the window's samples per pixel.
 class PlainBandCachePixels : public ::testing::TestWithParam<std::pair<float, int>> {

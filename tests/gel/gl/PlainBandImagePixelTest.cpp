@@ -6,6 +6,7 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/testing/AppHarness.h"
+#include "tests/gel/gl/PlainGelApp.h"
 #include "ui/ViewCollection.h"
 
 #include <cmath>
@@ -16,27 +17,10 @@
 namespace velmor {
 namespace {
 
-// The gel view as the program shows it, the realistic renderer off, with 20 lanes.
-class CrowdedPlainApp : public App {
+// With 20 lanes, as the crowded gels below are laid out.
+class CrowdedPlainApp : public PlainGelApp {
 public:
-    ViewCollection mCollection;
-    std::shared_ptr<Gel> mGel;
-    std::shared_ptr<GelView> mView;
-
-    void setup() override {
-        mGel = std::make_shared<Gel>();
-        mGel->setLayout(390, 520, 20, 20);
-        mView = std::make_shared<GelView>();
-        mView->setup(mGel);
-        mCollection.addView(mView);
-        mView->setFrame(Rectf(208, 124, 598, 644));
-        mView->enableGelRender(false);
-    }
-    void update() override { mCollection.tick(0.1f); }
-    void draw() override {
-        gl::clear(ColorA::white());
-        mCollection.draw();
-    }
+    CrowdedPlainApp() : PlainGelApp(20) {}
 };
 
 // `fragments` spread sizes of two bands each, 500 ng in all.
