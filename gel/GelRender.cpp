@@ -167,22 +167,28 @@ void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
 }
 
 void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
-    CombinedBands combined = combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget,
-                                          mCrowdDeepest);
+    CombinedBands combined =
+        combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget, mCrowdDeepest);
     for (const std::vector<size_t>& members : combined.mMembers)
         mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
     mSchedule.mShare = combined.mShare;
     mSchedule.mWorkAlone = combined.mWorkAlone;
-    // The schedule reads mBands: the drawn bands stand in for the input while it runs.
-    std::vector<Band> input = std::exchange(mBands, std::move(combined.mBands));
+    // The schedule reads mBands: the drawn bands stand in for the input while it runs, and the
+    // input is back afterwards even when the schedule throws.
+    struct StandIn {
+        GelRender& r;
+        std::vector<Band> input;
+        ~StandIn() {
+            r.mCombined = nullptr;
+            r.mMemberBands = nullptr;
+            r.mMemberPlans = nullptr;
+            r.mBands = std::move(input);
+        }
+    } standIn{*this, std::exchange(mBands, std::move(combined.mBands))};
     mCombined = &combined;
-    mMemberBands = &input;
+    mMemberBands = &standIn.input;
     mMemberPlans = &plans;
     renderBatched(combined.mPlans);
-    mCombined = nullptr;
-    mMemberBands = nullptr;
-    mMemberPlans = nullptr;
-    mBands = std::move(input);
 }
 
 void GelRender::clearComposite() {
@@ -328,15 +334,15 @@ std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const Band
     const float a = r.x1 / float(mSize.x);
     const float b = r.x2 / float(mSize.x);
     if (plan.mSmile)
-        warps.push_back(shared({0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
-                               [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); },
-                               glm::vec2(band.mSmileHeight)));
+        warps.push_back(shared(
+            {0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
+            [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); }, glm::vec2(band.mSmileHeight)));
     if (!plan.mDents.empty()) {
         std::vector<uint32_t> key{1, uint32_t(mPixelSize.x)};
         for (const WellDent& d : plan.mDents)
             key.insert(key.end(), {bitsOf(d.mCenter), bitsOf(d.mHalfWidth), bitsOf(d.mDepth)});
-        warps.push_back(shared(std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); },
-                               glm::vec2(r.y2 - r.y1)));
+        warps.push_back(shared(
+            std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); }, glm::vec2(r.y2 - r.y1)));
     }
     return warps;
 }

@@ -217,13 +217,13 @@ std::shared_ptr<Sample> GelView::makeSampleFromCrowdedSpot(glm::vec2 p, const st
     auto sample = std::make_shared<Sample>();
     // Each band's mass at p; a band whose lane changed since the refresh has none.
     std::vector<double> masses(hits.size(), 0.0);
+    std::vector<float> belows(hits.size(), 0.f); // the share of each band's smear below p
     double total = 0.0;
     for (size_t i = 0; i < hits.size(); ++i) {
         const Band& band = *hits[i];
         if (!bandSample(*mGel, band))
             continue;
-        float below = 0.f;
-        const double mass = double(bandWeightAt(band, p, &below)) * double(band.mMass);
+        const double mass = double(bandWeightAt(band, p, &belows[i])) * double(band.mMass);
         if (mass > 0.0 && std::isfinite(mass)) {
             masses[i] = mass;
             total += mass;
@@ -256,9 +256,7 @@ std::shared_ptr<Sample> GelView::makeSampleFromCrowdedSpot(glm::vec2 p, const st
         f.mOriginSampleFrag = band.mFragment;
         f.mMass = float(double(shares) * total / slots);
 
-        float below = 0.f;
-        bandWeightAt(band, p, &below);
-        if (below > 0.f || f.mDegrade > 0.5f) {
+        if (belows[i] > 0.f || f.mDegrade > 0.5f) {
             // Only the band's own fragment and multimer decide where its top lies.
             Sample alone;
             alone.mFragments.push_back(copyAsMultimer(source, multimer));
