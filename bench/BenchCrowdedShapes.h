@@ -1,5 +1,5 @@
 // The crowded gels the band budget admits at its worst, for the render benchmark: one lane of
-// spread sizes, one size at one spot, 20 lanes and 100 lanes (the lane maximum) full.
+// spread sizes, one size (its bands at five spots), 20 lanes and 100 lanes (the lane maximum) full.
 #pragma once
 
 #include "model/Gel.h"
@@ -17,11 +17,11 @@ struct CrowdedShape {
 };
 
 inline constexpr CrowdedShape kCrowdedShapes[] = {
-    {"one lane, 50,000 fragments of two bands", 1, 50000, 2, true},
+    {"one lane, 20,000 fragments of five bands", 1, 20000, 5, true},
     {"one lane, 10,000 spread sizes", 1, 10000, 1, true},
-    {"one size at one spot, 50,000 bands", 1, 50000, 1, false},
-    {"20 lanes of 5,000 bands", 20, 2500, 2, true},
-    {"100 lanes of 1,000 bands", 100, 500, 2, true},
+    {"one size, 20,000 bands at each of five spots", 1, 20000, 5, false},
+    {"20 lanes of 5,000 bands", 20, 1000, 5, true},
+    {"100 lanes of 1,000 bands", 100, 200, 5, true},
 };
 
 // The start-up gel's size with `shape` in every lane; sizes spread, or all 3 kbp.

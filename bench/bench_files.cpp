@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/filesystem.hpp>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -74,7 +75,7 @@ void BM_GelFileAtBandBudget(benchmark::State& state) {
 }
 
 // XmlTree::kMaxNodes, spelled out so the same shapes can be measured against older readers.
-constexpr size_t kNodeBound = 1000000;
+constexpr size_t kNodeBound = 400000;
 
 std::string repeated(const std::string& open, const std::string& item, size_t count,
                      const std::string& close) {
@@ -184,7 +185,8 @@ void readFileOfText(benchmark::State& state, const std::string& text,
     state.SetLabel(result.substr(0, 60));
 }
 
-// The sample shape that cost 11 s and 1.4 GB: 6,000,000 empty fragment elements.
+// The sample shape that cost 11 s and 1.4 GB at 6,000,000 empty fragment elements (66 MB, now
+// past the read limit): as many as the read limit holds.
 void BM_XmlOfEmptyFragmentsAtTheReadLimit(benchmark::State& state) {
     readFileOfText(state, toTheReadLimit("<Sample>", "<Fragment/>", "</Sample>"), readXmlSample);
 }
@@ -213,21 +215,38 @@ void BM_JsonOfLongStringsAtTheValueBound(benchmark::State& state) {
     readFileOfText(state, padded(kSampleHeader, "\"", "\",", JsonTree::kMaxValues - 10, "0]}}"),
                    readJsonFile);
 }
-// A gel of 100 lanes of 501 fragments as the program saves them (50,100 fragments): refused by the
-// fragment budget at its last lane. It cost 2 s and 142 MB.
+// The most members the count admits, each key distinct (jsoncpp keeps one of equal keys) and as
+// long as the read limit allows: the costliest JSON read, keys being copied three times.
+void BM_JsonOfLongKeysAtTheValueBound(benchmark::State& state) {
+    const size_t count = JsonTree::kMaxValues - 10;
+    const std::string close = "}}}";
+    const size_t room = (kMaxReadFileSize - std::strlen(kSampleHeader) - close.size()) / count;
+    std::string text = kSampleHeader;
+    text.back() = '{'; // "x" holds an object
+    text.reserve(kMaxReadFileSize);
+    for (size_t i = 0; i < count; ++i) {
+        std::string key = std::to_string(i);
+        key.resize(room - std::strlen("\"\":0,"), 'F');
+        text += (i ? ",\"" : "\"") + key + "\":0";
+    }
+    readFileOfText(state, text + close, readJsonFile);
+}
+// A gel of 100 lanes of 201 fragments as the program saves them (20,100 fragments): refused by the
+// fragment budget at its last lane (at 100 x 501 fragments it cost 2 s and 142 MB).
 void BM_GelFilePastTheFragmentBudget(benchmark::State& state) {
     const std::string fragment =
         R"({"Aggregate": [1], "AspectRatio": 1, "Bases": 1000, "Color": [0.5, 0.5, 0.5], "Degrade": 0, "Mass": 10})";
     std::string lane = R"({"Buffer": {"Acetate": 0, "Borate": 45, "EDTA": 1, "Tris": 45}, "Fragments": [)" +
-                       repeated("", fragment + ",", 500, fragment) +
+                       repeated("", fragment + ",", 200, fragment) +
                        R"(], "icon": "", "iconScale": 1, "id": -1, "name": "x"})";
     readFileOfText(state, repeated(kGelHeader, lane + ",", 99, lane + "]}}"), readJsonFile);
 }
-// Fragments of five members and a colour up to the value bound (51,000 fragments).
+// Fragments of five members and a colour up to the value bound (44,000 fragments, nine values
+// each as the count goes).
 void BM_GelFileOfFragmentObjectsAtTheValueBound(benchmark::State& state) {
     const std::string fragment =
         R"({"Bases": 1000, "Mass": 10, "Degrade": 0, "AspectRatio": 1, "Color": [0.5, 0.5, 0.5]})";
-    const std::string lane = R"({"Fragments": [)" + repeated("", fragment + ",", 509, fragment) + "]}";
+    const std::string lane = R"({"Fragments": [)" + repeated("", fragment + ",", 439, fragment) + "]}";
     readFileOfText(state, repeated(kGelHeader, lane + ",", 99, lane + "]}}"), readJsonFile);
 }
 
@@ -264,6 +283,7 @@ BENCHMARK(BM_XmlOfLongAttributesAtTheNodeBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlOfLongTextsAtTheNodeBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlOfEmptyFragmentsAtTheNodeBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonOfLongStringsAtTheValueBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonOfLongKeysAtTheValueBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GelFilePastTheFragmentBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GelFileOfFragmentObjectsAtTheValueBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GelFile21MBRefused)->Unit(benchmark::kMillisecond);

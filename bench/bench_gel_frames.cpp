@@ -66,8 +66,9 @@ std::shared_ptr<Sample> ladder() {
 
 enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3 };
 
-// The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 2,500 fragments;
-// one lane of 50,000; 100 lanes of 500 (each fragment two bands: 100,000 bands in all).
+// The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 1,000 fragments;
+// one lane of 20,000; 100 lanes of 200 (each fragment five bands: 100,000 bands in all, the band,
+// fragment and weight budgets at once).
 void fillGel(Gel& gel, Shape shape) {
     switch (shape) {
     case Ladder:
@@ -75,14 +76,14 @@ void fillGel(Gel& gel, Shape shape) {
         return;
     case Lanes20:
         for (int lane = 0; lane < 20; ++lane)
-            gel.setSample(testing::crowdedSample(2500, 2), lane);
+            gel.setSample(testing::crowdedSample(1000, 5), lane);
         return;
     case OneLane:
-        gel.setSample(testing::crowdedSample(50000, 2), 0);
+        gel.setSample(testing::crowdedSample(20000, 5), 0);
         return;
     case Lanes100:
         for (int lane = 0; lane < 100; ++lane)
-            gel.setSample(testing::crowdedSample(500, 2), lane);
+            gel.setSample(testing::crowdedSample(200, 5), lane);
         return;
     }
 }

@@ -29,10 +29,11 @@ namespace Budget {
 // Bands over every lane: computing them all stays well under a second.
 inline constexpr int64_t kMaxBands = 100000;
 // Fragments and dye entries over every lane, shown or hidden (a hidden lane shows again when the
-// lane count grows).
-inline constexpr int64_t kMaxFragments = 50000;
+// lane count grows). Each costs a dozen values in a saved file, and reading a value costs about a
+// microsecond: with the weights below, the largest model's file is read in well under a second.
+inline constexpr int64_t kMaxFragments = 20000;
 // Multimer weights over every lane, zeros included: each one is a value in a saved file.
-inline constexpr int64_t kMaxWeights = 200000;
+inline constexpr int64_t kMaxWeights = 100000;
 inline constexpr int64_t kMaxWeightsPerFragment = Aggregate::kMaxSize;
 inline constexpr int64_t kMaxLanes = GelSim::Tuning::kMaxNumLanes;
 // A sample's name or icon name, in bytes.

@@ -7,8 +7,10 @@
 
 namespace velmor {
 
-// Largest file the loaders read; anything bigger is refused rather than read into memory.
-inline constexpr std::uintmax_t kMaxReadFileSize = std::uintmax_t(64) << 20;
+// Largest file the loaders read; anything bigger is refused rather than read into memory. The
+// largest model the budgets admit saves to about 17 MB; a file of long keys or strings up to this
+// size is read within a second.
+inline constexpr std::uintmax_t kMaxReadFileSize = std::uintmax_t(24) << 20;
 
 // The whole content of a regular file (symlinks followed), at most maxSize bytes. Throws
 // ExcFileIo for anything else: a folder, a device or pipe, a missing or unreadable file, or one

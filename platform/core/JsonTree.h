@@ -48,9 +48,10 @@ public:
     static JsonTree makeArray(std::string key = {});
 
     // Most values a document may hold. Each becomes a node, so the memory and time a file costs
-    // grow with this rather than with the size cap alone. A save file of the largest model the
-    // model's budgets admit holds about 850,000.
-    static constexpr size_t kMaxValues = 1000000;
+    // grow with this rather than with the size cap alone: reading one costs about a microsecond,
+    // and this many long keys under the read limit take most of a second. A save file of the
+    // largest model the model's budgets admit holds about 350,000.
+    static constexpr size_t kMaxValues = 400000;
 
     // Parses a document; throws ExcJsonParserError with jsoncpp's message, or when the document
     // holds more than kMaxValues values (counted before anything is built).

@@ -36,8 +36,8 @@ public:
     // Most elements, attributes and text nodes a document may make, bounded by its '<' and '='
     // counted before anything is built: each node costs a few hundred bytes in the parser's tree
     // and in this one, so a file at the read limit could otherwise take gigabytes. A sample at
-    // every one of the model's budgets holds about 650,000.
-    static constexpr size_t kMaxNodes = 1000000;
+    // every one of the model's budgets holds about 260,000.
+    static constexpr size_t kMaxNodes = 400000;
 
     // Parses a document; the result is the document node (empty tag) holding the root element.
     // Throws ExcXmlParserError with the parser's message, or when the document holds more than

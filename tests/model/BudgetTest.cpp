@@ -80,9 +80,10 @@ Gel readGel(const std::string& text) {
 }
 
 // The largest gel the budgets admit, every value at its longest text: 100 lanes, names of
-// control characters (escaped as \u0001), 50,000 fragments, half of them dye entries with the
-// longest dye name, 200,000 weights and 100,000 bands. With origin links the fragments carry the
-// two keys only a loupe's copies have.
+// control characters (escaped as \u0001), 20,000 fragments, half of them dye entries with the
+// longest dye name (one weight and one band each), the others of nine weights: 100,000 weights
+// and 100,000 bands. With origin links the fragments carry the two keys only a loupe's copies
+// have.
 Gel largestGel(bool withOrigins) {
     Gel gel;
     gel.setLayout(390, 520, int(Budget::kMaxLanes), 20);
@@ -91,6 +92,8 @@ Gel largestGel(bool withOrigins) {
                                              [](auto a, auto b) { return a.size() < b.size(); });
     auto origin = std::make_shared<Sample>();
     const int perLane = int(Budget::kMaxFragments / Budget::kMaxLanes);
+    const int64_t dyes = Budget::kMaxFragments / 2;
+    const int dnaWeights = int((Budget::kMaxWeights - dyes) / (Budget::kMaxFragments - dyes));
     for (int lane = 0; lane < Budget::kMaxLanes; ++lane) {
         auto s = std::make_shared<Sample>();
         s->mName = text;
@@ -103,10 +106,15 @@ Gel largestGel(bool withOrigins) {
             f.mBases = INT_MIN;
             f.mMass = f.mDegrade = f.mAspectRatio = kLongest;
             f.mColor = Color(kLongest, kLongest, kLongest);
-            // DNA: four positive weights, four bands; a dye entry of negative mass makes none.
-            f.mAggregate.mWeights.assign(4, i % 2 ? kLongest : -kLongest);
+            // DNA: positive weights, a band each; a dye entry of positive mass makes one band.
             if (i % 2)
+                f.mAggregate.mWeights.assign(1, kLongest);
+            else
+                f.mAggregate.mWeights.assign(size_t(dnaWeights), -kLongest);
+            if (i % 2) {
                 f.mDye = int(longestDye - Dye::kNames.begin());
+                f.mMass = -kLongest;
+            }
             if (withOrigins) {
                 f.mOriginSample = origin;
                 f.mOriginSampleFrag = INT_MIN;
@@ -131,12 +139,12 @@ TEST_F(Budgets, ReadersRefuseWhatPassesABudgetAndReadWhatIsAtIt) {
     auto gelJson = [](std::string text) { return [text] { Gel(JsonTree::parse(text)); }; };
     auto sampleXml = [](std::string text) { return [text] { Sample(XmlTree::parse(text)); }; };
     const std::vector<Case> cases = {
-        {"50,000 fragments", sampleJson(test::sampleJson(50000, 1)), ""},
-        {"50,001 fragments", sampleJson(test::sampleJson(50001, 1)),
-         "50001 fragments, more than 50000 in one gel"},
-        {"200,000 weights", sampleJson(test::sampleJson(200, 1000, 1)), ""},
-        {"201,000 weights", sampleJson(test::sampleJson(201, 1000, 1)),
-         "201000 multimer weights, more than 200000 in one gel"},
+        {"20,000 fragments", sampleJson(test::sampleJson(20000, 1)), ""},
+        {"20,001 fragments", sampleJson(test::sampleJson(20001, 1)),
+         "20001 fragments, more than 20000 in one gel"},
+        {"100,000 weights", sampleJson(test::sampleJson(100, 1000, 1)), ""},
+        {"101,000 weights", sampleJson(test::sampleJson(101, 1000, 1)),
+         "101000 multimer weights, more than 100000 in one gel"},
         {"1,001 weights in a fragment", sampleJson(test::sampleJson(1, 1001, 1)),
          "1001 multimer weights, more than 1000 in one fragment"},
         {"100,000 bands", sampleJson(test::sampleJson(100, 1000)), ""},
@@ -145,17 +153,17 @@ TEST_F(Budgets, ReadersRefuseWhatPassesABudgetAndReadWhatIsAtIt) {
         {"a name at the budget", sampleJson(test::sampleJson(1, 1, -1, longName)), ""},
         {"a name past it", sampleJson(test::sampleJson(1, 1, -1, longName + "n")),
          "a name of 1025 bytes, more than 1024"},
-        {"two lanes of 25,000 fragments", gelJson(gelOfTwoLanes(test::sampleJson(25000, 1))), ""},
-        {"two lanes of 25,001 fragments", gelJson(gelOfTwoLanes(test::sampleJson(25001, 1))),
-         "50002 fragments, more than 50000 in one gel"},
+        {"two lanes of 10,000 fragments", gelJson(gelOfTwoLanes(test::sampleJson(10000, 1))), ""},
+        {"two lanes of 10,001 fragments", gelJson(gelOfTwoLanes(test::sampleJson(10001, 1))),
+         "20002 fragments, more than 20000 in one gel"},
         {"100 lanes", gelJson(test::gelJson(100, test::sampleJson(1, 1))), ""},
         {"101 lanes", gelJson(test::gelJson(101, test::sampleJson(1, 1))),
          "101 lanes, more than 100 in one gel"},
-        {"XML: 200 multimers of size 1000", sampleXml(test::sampleXml(200, 1000)), ""},
-        {"XML: 201 multimers of size 1000", sampleXml(test::sampleXml(201, 1000)),
-         "201000 multimer weights, more than 200000 in one gel"},
-        {"XML: 50,001 fragments", sampleXml(test::sampleXml(50001, 0)),
-         "50001 fragments, more than 50000 in one gel"},
+        {"XML: 100 multimers of size 1000", sampleXml(test::sampleXml(100, 1000)), ""},
+        {"XML: 101 multimers of size 1000", sampleXml(test::sampleXml(101, 1000)),
+         "101000 multimer weights, more than 100000 in one gel"},
+        {"XML: 20,001 fragments", sampleXml(test::sampleXml(20001, 0)),
+         "20001 fragments, more than 20000 in one gel"},
     };
     for (const Case& c : cases) {
         const std::string error = readError(c.read);
@@ -169,23 +177,23 @@ TEST_F(Budgets, ReadersRefuseWhatPassesABudgetAndReadWhatIsAtIt) {
 TEST_F(Budgets, AGelsTotalCountsEveryLaneShownOrHidden) {
     Gel gel;
     gel.setLayout(390, 520, 3, 20);
-    auto a = std::make_shared<Sample>(JsonTree::parse(test::sampleJson(20000, 2, 1)));
-    auto b = std::make_shared<Sample>(JsonTree::parse(test::sampleJson(20000, 2, 1)));
+    auto a = std::make_shared<Sample>(JsonTree::parse(test::sampleJson(8000, 2, 1)));
+    auto b = std::make_shared<Sample>(JsonTree::parse(test::sampleJson(8000, 2, 1)));
     gel.setSample(a, 0);
     gel.setSample(b, 2);
     gel.setNumLanes(2); // lane 2 is hidden now, and keeps its sample
-    EXPECT_EQ(Budget::tally(gel), (Budget::Tally{40000, 40000, 80000}));
+    EXPECT_EQ(Budget::tally(gel), (Budget::Tally{16000, 16000, 32000}));
 
-    const Sample tenThousand(JsonTree::parse(test::sampleJson(10000, 1)));
-    const Sample tenThousandAndOne(JsonTree::parse(test::sampleJson(10001, 1)));
-    EXPECT_NO_THROW(Budget::checkReplace(gel, 1, tenThousand));
-    EXPECT_THROW(Budget::checkReplace(gel, 1, tenThousandAndOne), ExcBudget);
+    const Sample fourThousand(JsonTree::parse(test::sampleJson(4000, 1)));
+    const Sample fourThousandAndOne(JsonTree::parse(test::sampleJson(4001, 1)));
+    EXPECT_NO_THROW(Budget::checkReplace(gel, 1, fourThousand));
+    EXPECT_THROW(Budget::checkReplace(gel, 1, fourThousandAndOne), ExcBudget);
     // Replacing a lane's sample takes its share off first.
-    EXPECT_NO_THROW(Budget::checkReplace(gel, 0, Sample(JsonTree::parse(test::sampleJson(30000, 1)))));
-    EXPECT_NO_THROW(Budget::checkGrowth(gel, {0, 10000, 0}));
-    EXPECT_THROW(Budget::checkGrowth(gel, {0, 10001, 0}), ExcBudget);
-    EXPECT_THROW(Budget::checkGrowth(gel, {60001, 0, 0}), ExcBudget);
-    EXPECT_THROW(Budget::checkGrowth(gel, {0, 0, 120001}), ExcBudget);
+    EXPECT_NO_THROW(Budget::checkReplace(gel, 0, Sample(JsonTree::parse(test::sampleJson(12000, 1)))));
+    EXPECT_NO_THROW(Budget::checkGrowth(gel, {0, 4000, 0}));
+    EXPECT_THROW(Budget::checkGrowth(gel, {0, 4001, 0}), ExcBudget);
+    EXPECT_THROW(Budget::checkGrowth(gel, {84001, 0, 0}), ExcBudget);
+    EXPECT_THROW(Budget::checkGrowth(gel, {0, 0, 68001}), ExcBudget);
 }
 
 TEST_F(Budgets, SettingADyeGrowsTheGelByWhatItAdds) {
@@ -239,16 +247,16 @@ TEST_F(Budgets, TheLargestModelSavesReadsAndSavesAgainTheSameWithinAMemoryBound)
     RecordProperty("peak_kib", std::to_string(usage.ru_maxrss));
 #if !defined(__SANITIZE_ADDRESS__)
     // ru_maxrss is in KiB. The sanitizer's shadow memory would count too, so only plain builds.
-    EXPECT_LT(usage.ru_maxrss, 640 * 1024); // about 320 MiB measured
+    EXPECT_LT(usage.ru_maxrss, 320 * 1024); // about 150 MiB measured
 #endif
 }
 
 TEST_F(Budgets, AnXmlSampleOfTheLargestMultimersSavesAndReadsBackTheSame) {
     CaptureStdout();
-    const Sample xml(XmlTree::parse(test::sampleXml(200, 1000)));
+    const Sample xml(XmlTree::parse(test::sampleXml(100, 1000)));
     GetCapturedStdout();
     // The reader keeps the default first weight of 1 beside the multimer it reads: two bands each.
-    ASSERT_EQ(Budget::tally(xml), (Budget::Tally{400, 200, Budget::kMaxWeights}));
+    ASSERT_EQ(Budget::tally(xml), (Budget::Tally{200, 100, Budget::kMaxWeights}));
     const std::string first = xml.toJson().serialize();
     const Sample read(JsonTree::parse(first));
     EXPECT_EQ(read.toJson().serialize(), first);

@@ -116,7 +116,7 @@ TEST_F(BudgetApp, OpensAndDropsPastABudgetChangeNothingAndNameIt) {
         write("lanes.json", R"({ "Velmor" : { "type" : "gel", "version" : "1.0" }, "Gel" : )" +
                                 test::gelJson(101, "{}") + "}");
     const std::string frags =
-        std::to_string(Budget::kMaxFragments + 1) + " fragments, more than 50000 in one gel";
+        std::to_string(Budget::kMaxFragments + 1) + " fragments, more than " + std::to_string(Budget::kMaxFragments) + " in one gel";
     struct Case {
         const char* name;
         fs::path file;

@@ -79,7 +79,7 @@ TEST_F(FileMessages, ASaveOntoAReadOnlyFileShowsOneMessageAndKeepsTheFile) {
 TEST_F(FileMessages, AnOpenThatFailsShowsOneMessageNamingTheFileAndTheCause) {
     const int64_t room = Budget::kMaxFragments - Budget::tally(*mApp->mGelView->mGel).mFragments;
     const std::string frags =
-        std::to_string(Budget::kMaxFragments + 1) + " fragments, more than 50000 in one gel";
+        std::to_string(Budget::kMaxFragments + 1) + " fragments, more than " + std::to_string(Budget::kMaxFragments) + " in one gel";
     struct Case {
         const char* name;
         fs::path file;

@@ -103,7 +103,8 @@ TEST_F(RealPanels, AnOpenPastABudgetEndsInAMessage) {
     EXPECT_EQ(seen[1].kind, "message");
     EXPECT_EQ(seen[1].text, "The file could not be opened.");
     EXPECT_EQ(seen[1].secondaryText, file.string() + ": " + std::to_string(Budget::kMaxFragments + 1) +
-                                         " fragments, more than 50000 in one gel");
+                                         " fragments, more than " +
+                                         std::to_string(Budget::kMaxFragments) + " in one gel");
     EXPECT_EQ(mApp->mGelView->mGel->toJson().serialize(), saved);
 }
 

@@ -90,7 +90,7 @@ TEST(JsonTree, DocumentsOfTooManyValuesAreRefused) {
         JsonTree::parse(array(JsonTree::kMaxValues));
         ADD_FAILURE() << "parsed";
     } catch (const JsonTree::ExcJsonParserError& e) {
-        EXPECT_NE(std::string(e.what()).find("more than 1000000 values"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than 400000 values"), std::string::npos) << e.what();
     }
     JsonTree small = JsonTree::parse(array(1000));
     EXPECT_EQ(small.getNumChildren(), 1000u);

@@ -88,7 +88,7 @@ std::string repeated(const std::string& open, const std::string& item, size_t co
 // A document of more elements, attributes or texts than the bound is refused from its '<' and '='
 // alone, before the parser builds anything; one at the bound is read.
 TEST(XmlTree, DocumentsPastTheNodeBoundAreRefusedBeforeParsing) {
-    ASSERT_EQ(XmlTree::kMaxNodes, 1000000u);
+    ASSERT_EQ(XmlTree::kMaxNodes, 400000u);
     struct Case {
         const char* name;
         std::string open, item, close;
@@ -108,17 +108,17 @@ TEST(XmlTree, DocumentsPastTheNodeBoundAreRefusedBeforeParsing) {
             XmlTree::parse(repeated(c.open, c.item, past, c.close));
             ADD_FAILURE() << c.name << ": read";
         } catch (const XmlTree::ExcXmlParserError& e) {
-            EXPECT_STREQ(e.what(), "XML parse error: more than 1000000 tags and attributes") << c.name;
+            EXPECT_STREQ(e.what(), "XML parse error: more than 400000 tags and attributes") << c.name;
         }
     }
 }
 
-// A sample file at the read limit of 6,000,000 empty fragments: refused for what little it costs to
-// read, not after gigabytes of tree (it took 1.4 GB). Run in a child process so its peak memory
-// can be read from the kernel's accounting.
+// A sample file at the read limit of empty fragments (2,290,000 of them): refused for what little it
+// costs to read, not after gigabytes of tree (6,000,000 of them took 1.4 GB). Run in a child
+// process so its peak memory can be read from the kernel's accounting.
 TEST(XmlTree, AFileAtTheReadLimitOfEmptyElementsIsRefusedWithinAMemoryBound) {
     const size_t count = (kMaxReadFileSize - 32) / std::strlen("<Fragment/>");
-    ASSERT_GT(count, 6000000u);
+    ASSERT_GT(count, 2 * XmlTree::kMaxNodes);
     TempDir temp;
     const boost::filesystem::path path = temp.path() / "huge.xml";
     std::ofstream(path.string(), std::ios::binary) << repeated("<Sample>", "<Fragment/>", count, "</Sample>");
