@@ -139,6 +139,8 @@ void BM_RenderStep(benchmark::State& state) {
     state.counters["atlas"] = double(render.getSchedule().mAtlasBands);
     state.counters["drawn"] = double(render.getSchedule().mBands);
     state.counters["share"] = double(render.getSchedule().mShare);
+    // The pass work a band image per track would cost (pixels times passes), against the budget.
+    state.counters["alone"] = double(render.getSchedule().mWorkAlone);
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its

@@ -112,13 +112,13 @@ TEST(CrowdedBands, EveryBandIsDrawnOnceAndMembersShareWhatTheirPassesRead) {
 }
 
 TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
-    // 100,000 bands in one lane (50,000 fragments of two bands), and all of one size at one
-    // spot: recorded draws stay in the thousands, not in the hundreds of thousands.
+    // 100,000 bands in one lane (20,000 fragments of five bands), spread or all of one size (five
+    // spots of 20,000): recorded draws stay in the thousands, not in the hundreds of thousands.
     struct Case {
         const char* name;
         std::shared_ptr<Sample> sample;
     };
-    const Case cases[] = {{"spread", crowdedSample(50000, 2)}, {"one spot", crowdedSample(50000, 1, 3000)}};
+    const Case cases[] = {{"spread", crowdedSample(20000, 5)}, {"one size", crowdedSample(20000, 5, 3000)}};
     for (const Case& c : cases) {
         gl::RecordingBackend recorder;
         gl::ScopedBackend scope(recorder);
@@ -129,7 +129,7 @@ TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
         GelRenderAccess::blur13(render) = gl::GlslProg::create("", "");
         GelRenderAccess::warp(render) = gl::GlslProg::create("", "");
         std::vector<Band> bands = bandsOf(1, 1, c.sample);
-        ASSERT_GE(bands.size(), 50000u) << c.name;
+        ASSERT_EQ(bands.size(), 100000u) << c.name;
         render.setInput(std::move(bands), {});
         render.render();
         EXPECT_LT(recorder.records().size(), 20000u) << c.name;

@@ -62,7 +62,7 @@ TEST(PlainBandImage, OnlyGelsFarPastTheEditorsFullestTakeTheBoundedPath) {
         // At least four times below the area limit.
         EXPECT_LT(plainBandArea(bands) * 4.0, PlainBandLimits{}.mArea) << time;
     }
-    // {lanes, fragments of two bands, past}: the largest admitted gels, and the band limit's edge.
+    // {lanes, fragments of two bands, past}: gels of the band budget, and the band limit's edge.
     const std::tuple<int, int, bool> cases[] = {
         {20, 2500, true}, {1, 50000, true}, {100, 500, true}, {20, 500, false}, {20, 501, true},
     };
