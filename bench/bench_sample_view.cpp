@@ -94,6 +94,39 @@ BENCHMARK(BM_CrowdedBandLoupeResample)
     ->Arg(int(Budget::kMaxFragments))
     ->Unit(benchmark::kMillisecond);
 
+// The most degraded bands a spot may hold below the crowding threshold (2,048 fragments of one
+// size, degraded, so each hit solves its length at the point), in a lane that also holds the rest
+// of the fragment budget at spread sizes: each hit's solve reads the lane's sample.
+void BM_DegradedSpotLoupeResample(benchmark::State& state) {
+    GelScene scene;
+    auto sample = std::make_shared<Sample>();
+    const int degraded = 2048;
+    const int total = int(state.range(0));
+    sample->mFragments.resize(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        Sample::Fragment& f = sample->mFragments[size_t(i)];
+        f.mBases = i < degraded ? 3000 : 5000 + (i * 37) % 5000;
+        f.mMass = 72.f / float(degraded);
+        f.mDegrade = i < degraded ? 1.f : 0.f;
+        f.mAggregate.mWeights = {1.f};
+    }
+    scene.mGelView->setSample(1, sample);
+    const Band* band = scene.mGel->getSlowestBandInFragment(1, 0);
+    auto loupe = scene.mGelView->addLoupe(band->mRect.getCenter());
+    for (auto _ : state) {
+        scene.mRecorder.reset();
+        scene.mGelView->updateGelDetailViewContent(loupe);
+        loupe->tick(0.1f);
+        loupe->draw();
+    }
+    state.counters["fragments"] = double(loupe->mSample->mFragments.size());
+}
+BENCHMARK(BM_DegradedSpotLoupeResample)
+    ->ArgName("laneFragments")
+    ->Arg(2048)
+    ->Arg(int(Budget::kMaxFragments) - 100)
+    ->Unit(benchmark::kMillisecond);
+
 // Heap memory in use now, in MB: what the loupes hold, even where it reuses freed memory that
 // the resident size already counts.
 double heldHeapMB() {

@@ -193,9 +193,12 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
 
         const int multimer = std::max(band.mAggregate, 1);
         if (below > 0.f || f.mDegrade > 0.5f) {
-            const int bases =
-                solveBasePairForY(saturatingCast<int>(p.y), *laneSample, band.mFragment, band.mLane, multimer,
-                                  mGel->getSimContext(*laneSample), nullptr);
+            // Only the band's own fragment decides where its top lies: the search runs on a copy
+            // of it alone, not of the whole lane (which may hold thousands), with the same result.
+            Sample alone;
+            alone.mFragments.assign(1, laneSample->mFragments[size_t(band.mFragment)]);
+            const int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane, multimer,
+                                                mGel->getSimContext(*laneSample), nullptr);
             filter.mFragToBases[int(sample->mFragments.size())] = bases;
         } else {
             f.mDegrade = 0.f;

@@ -4,6 +4,7 @@
 #include "platform/gfx/Draw.h"
 #include "ui/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -182,6 +183,29 @@ TEST_F(LoupeTest, FilterEntryUnderTheIndexInTheLoupesSample) {
     EXPECT_EQ(sample->mFragments[1].mOriginSampleFrag, 0);
     ASSERT_EQ(filter.mFragToBases.size(), 1u);
     EXPECT_EQ(filter.mFragToBases.begin()->first, 1);
+}
+
+// A degraded band's length is searched on a copy of its fragment alone, not of its whole lane
+// (a lane of 20,000 fragments made each hover move over 2,048 such bands take a second): the
+// lengths are those the search finds on the whole lane's sample.
+TEST_F(LoupeTest, DegradedLengthsAreThoseOfTheWholeLane) {
+    auto lane = dnaSample({1500, 3000, 3000, 3000, 6000});
+    for (Sample::Fragment& f : lane->mFragments)
+        f.mDegrade = 1.2f;
+    lane->mFragments[2].mAggregate.mWeights = {1.f, 1.f};
+    mView->setSample(1, lane);
+    const glm::vec2 p = mGel->getSlowestBandInFragment(1, 1)->mRect.getCenter();
+    DegradeFilter filter;
+    auto sample = mView->makeSampleFromGelPos(p, filter);
+    ASSERT_GE(filter.mFragToBases.size(), 3u);
+    for (const auto& [index, bases] : filter.mFragToBases) {
+        const Sample::Fragment& f = sample->mFragments.at(size_t(index));
+        const auto& weights = f.mAggregate.mWeights;
+        const int multimer = int(std::find(weights.begin(), weights.end(), 1.f) - weights.begin()) + 1;
+        EXPECT_EQ(bases, mView->solveBasePairForY(int(p.y), *lane, f.mOriginSampleFrag, 1, multimer,
+                                                  mGel->getSimContext(*lane), nullptr))
+            << "fragment " << f.mOriginSampleFrag << ", multimer " << multimer;
+    }
 }
 
 TEST_F(LoupeTest, BandsOfGoneSamplesOrFragmentsAreSkipped) {
