@@ -172,6 +172,7 @@ void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
     for (const std::vector<size_t>& members : combined.mMembers)
         mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
     mSchedule.mShare = combined.mShare;
+    mSchedule.mAcrossLanes = combined.mAcrossLanes;
     mSchedule.mWorkAlone = combined.mWorkAlone;
     // The schedule reads mBands: the drawn bands stand in for the input while it runs, and the
     // input is back afterwards even when the schedule throws.
@@ -316,35 +317,53 @@ uint32_t bitsOf(float f) {
 
 } // namespace
 
-std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan) const {
-    // The maps depend on these values alone: a map made for one band serves every band that
+GelRender::BandWarp GelRender::sharedWarp(std::vector<uint32_t> key,
+                                           const std::function<std::shared_ptr<WarpMap>()>& make,
+                                           glm::vec2 scale) const {
+    // The maps depend on the key's values alone: a map made for one band serves every band that
     // has them (all bands of a lane bend alike), each made and uploaded once.
-    auto shared = [&](std::vector<uint32_t> key, const auto& make, glm::vec2 scale) {
-        std::shared_ptr<WarpMap>& map = mWarpMaps[key];
-        if (!map)
-            map = make();
-        KeptTexture& kept = mWarpTextures[std::move(key)];
-        if (!kept.mTexture)
-            kept.mTexture = gl::Texture2d::create(*map);
-        kept.mLastUse = ++mWarpTextureUses;
-        return BandWarp{kept.mTexture, scale};
-    };
+    std::shared_ptr<WarpMap>& map = mWarpMaps[key];
+    if (!map)
+        map = make();
+    KeptTexture& kept = mWarpTextures[std::move(key)];
+    if (!kept.mTexture)
+        kept.mTexture = gl::Texture2d::create(*map);
+    kept.mLastUse = ++mWarpTextureUses;
+    return BandWarp{kept.mTexture, scale};
+}
+
+std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan) const {
     std::vector<BandWarp> warps;
     const Rectf& r = band.mRect;
     const float a = r.x1 / float(mSize.x);
     const float b = r.x2 / float(mSize.x);
     if (plan.mSmile)
-        warps.push_back(shared(
+        warps.push_back(sharedWarp(
             {0, uint32_t(mPixelSize.x), bitsOf(a), bitsOf(b), bitsOf(band.mSmileExp)},
             [&] { return makeSmileMap(mPixelSize.x, a, b, band.mSmileExp); }, glm::vec2(band.mSmileHeight)));
     if (!plan.mDents.empty()) {
         std::vector<uint32_t> key{1, uint32_t(mPixelSize.x)};
         for (const WellDent& d : plan.mDents)
             key.insert(key.end(), {bitsOf(d.mCenter), bitsOf(d.mHalfWidth), bitsOf(d.mDepth)});
-        warps.push_back(shared(
+        warps.push_back(sharedWarp(
             std::move(key), [&] { return makeDentMap(mPixelSize.x, plan.mDents); }, glm::vec2(r.y2 - r.y1)));
     }
     return warps;
+}
+
+std::vector<GelRender::BandWarp> GelRender::warpsOf(const Band& band, const BandPlan& plan,
+                                                    const std::vector<glm::vec2>& laneSpans) const {
+    if (!plan.mSmile || !plan.mDents.empty() || laneSpans.empty())
+        return warpsOf(band, plan); // lanes share drawn bands only without dents
+    std::vector<uint32_t> key{2, uint32_t(mPixelSize.x), bitsOf(band.mSmileExp)};
+    std::vector<glm::vec2> spans;
+    for (const glm::vec2& s : laneSpans) {
+        spans.emplace_back(s.x / float(mSize.x), s.y / float(mSize.x));
+        key.insert(key.end(), {bitsOf(spans.back().x), bitsOf(spans.back().y)});
+    }
+    return {sharedWarp(
+        std::move(key), [&] { return makeLanesSmileMap(mPixelSize.x, spans, band.mSmileExp); },
+        glm::vec2(band.mSmileHeight))};
 }
 
 } // namespace velmor

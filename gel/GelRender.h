@@ -17,6 +17,7 @@
 
 #include <boost/filesystem/path.hpp>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
@@ -112,6 +113,7 @@ public:
         glm::ivec2 mAtlasSize{0, 0}; // the largest round's
         int mCombined = 0;    // bands drawn together with others (crowded lanes)
         int mShare = 0;       // tracks of a crowded lane to a drawn band (1: members never meet)
+        bool mAcrossLanes = false; // lanes of undamaged wells share drawn bands
         int64_t mWorkAlone = 0; // crowded lanes' pass work with one track to a drawn band
     };
     const Schedule& getSchedule() const { return mSchedule; }
@@ -199,7 +201,14 @@ private:
     static void appendSmear(TriMesh& mesh, const Rectf& band, float direction, float length,
                             const ColorA& edge, const ColorA& far);
     // The band's warp passes; bands that bend alike share one map (made once per render).
+    // The warp of a map made once for its key (and uploaded once while kept), at the scale.
+    BandWarp sharedWarp(std::vector<uint32_t> key, const std::function<std::shared_ptr<WarpMap>()>& make,
+                        glm::vec2 scale) const;
     std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan) const;
+    // The same for a drawn band whose members lie in several lanes (their column spans): one
+    // smile map bends each lane's columns as that lane's own map does.
+    std::vector<BandWarp> warpsOf(const Band& band, const BandPlan& plan,
+                                  const std::vector<glm::vec2>& laneSpans) const;
     void renderBand(const Band& band, const BandPlan& plan);
     void renderBatched(const std::vector<BandPlan>& plans);
     // One atlas round over bands: their pre-layers, the atlas passes, the additions. Returns

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 namespace velmor {
@@ -21,8 +22,16 @@ uint32_t bitsOf(float f) {
 }
 
 // What bands must share to be drawn as one: the same warps (lane, width, height, smile, dents),
-// blur and colour.
-std::vector<uint32_t> kindOf(const Band& b, const BandPlan& plan) {
+// blur and colour. Across lanes, bands of undamaged wells that share the rest may be drawn as
+// one: their smiles bend only their own columns, so one map over the columns bends each lane as
+// its own does.
+std::vector<uint32_t> kindOf(const Band& b, const BandPlan& plan, bool acrossLanes) {
+    if (acrossLanes && plan.mDents.empty())
+        return {bitsOf(b.mRect.x2 - b.mRect.x1), bitsOf(b.mRect.y2 - b.mRect.y1),
+                bitsOf(b.mSmileHeight),         bitsOf(b.mSmileExp),
+                uint32_t(b.mBlur),              uint32_t(plan.numWarps()),
+                bitsOf(b.mColor.r),             bitsOf(b.mColor.g),
+                bitsOf(b.mColor.b)};
     return {uint32_t(b.mLane),      bitsOf(b.mRect.x1),
             bitsOf(b.mRect.x2),     bitsOf(b.mRect.y2 - b.mRect.y1),
             bitsOf(b.mSmileHeight), bitsOf(b.mSmileExp),
@@ -164,19 +173,34 @@ int shareFor(const std::vector<Run>& runs, int64_t budget, int deepest) {
     return lo;
 }
 
-// The most light a drawn band's members put on one row (points), and so its grey scale.
+// The most light a drawn band's members put on one row of one lane's columns (points), and so its
+// grey scale.
 float scaleOf(const std::vector<Band>& bands, const std::vector<size_t>& members, float faint, int rows) {
-    std::vector<std::pair<int, float>> steps;
+    std::vector<std::tuple<int, int, float>> steps; // lane, row, change
     for (size_t i : members) {
         const auto [from, to] = rowsOf(bands[i], rows);
-        steps.emplace_back(from, peakOf(bands[i], faint));
-        steps.emplace_back(to, -peakOf(bands[i], faint));
+        steps.emplace_back(bands[i].mLane, from, peakOf(bands[i], faint));
+        steps.emplace_back(bands[i].mLane, to, -peakOf(bands[i], faint));
     }
     std::sort(steps.begin(), steps.end());
     float most = 0, light = 0;
-    for (const auto& [row, change] : steps)
+    for (const auto& [lane, row, change] : steps)
         most = std::max(most, light += change);
     return std::max(1.f, most);
+}
+
+// The column spans (x1, x2, points) of the lanes a drawn band's members lie in, left to right,
+// when there are several.
+std::vector<glm::vec2> laneSpansOf(const std::vector<Band>& bands, const std::vector<size_t>& members) {
+    std::vector<glm::vec2> spans;
+    for (size_t i : members)
+        spans.emplace_back(bands[i].mRect.x1, bands[i].mRect.x2);
+    std::sort(spans.begin(), spans.end(),
+              [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    if (spans.size() < 2)
+        spans.clear();
+    return spans;
 }
 
 } // namespace
@@ -203,21 +227,34 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
         out.mMembers.push_back({i});
         out.mScale.push_back(1);
     };
-    // The bands of each kind, in order.
-    std::map<std::vector<uint32_t>, std::vector<size_t>> kinds;
+    std::vector<size_t> crowded;
     for (size_t i = 0; i < bands.size(); ++i) {
         if (perLane[bands[i].mLane] <= CrowdedBands::kLaneBands || !plans[i].mRegion ||
             plans[i].isOffTarget())
             alone(i);
         else
-            kinds[kindOf(bands[i], plans[i])].push_back(i);
+            crowded.push_back(i);
     }
-    std::vector<Run> runs;
-    for (auto& [kind, ofKind] : kinds)
-        for (Run& run : runsOf(plans, std::move(ofKind)))
-            runs.push_back(std::move(run));
-    const int share = shareFor(runs, budget, deepest);
+    // The runs of the crowded bands' kinds, in order.
+    auto runsOfKinds = [&](bool acrossLanes) {
+        std::map<std::vector<uint32_t>, std::vector<size_t>> kinds;
+        for (size_t i : crowded)
+            kinds[kindOf(bands[i], plans[i], acrossLanes)].push_back(i);
+        std::vector<Run> runs;
+        for (auto& [kind, ofKind] : kinds)
+            for (Run& run : runsOf(plans, std::move(ofKind)))
+                runs.push_back(std::move(run));
+        return runs;
+    };
+    std::vector<Run> runs = runsOfKinds(false);
+    int share = shareFor(runs, budget, deepest);
     out.mWorkAlone = workOf(runs, 1, std::numeric_limits<int>::max());
+    // Many narrow lanes may need more drawn bands than the budget allows however many tracks
+    // share one, each with its blur's reach beside its lane: then lanes share drawn bands too.
+    if (workOf(runs, share, deepest) > budget) {
+        runs = runsOfKinds(true);
+        share = shareFor(runs, budget, deepest);
+    }
     const int rows = std::max(int(std::ceil(gelHeight)), 1);
     for (const Run& run : runs) {
         // The bands of tracks share .. share + share - 1 drawn as one.
@@ -235,10 +272,17 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
                 unite(plan, plans[i]);
             out.mBands.push_back(drawn);
             out.mPlans.push_back(std::move(plan));
+            out.mLaneSpans.resize(out.mBands.size());
+    out.mAcrossLanes = std::any_of(out.mLaneSpans.begin(), out.mLaneSpans.end(),
+                                   [](const std::vector<glm::vec2>& spans) { return !spans.empty(); });
+            out.mLaneSpans.back() = laneSpansOf(bands, members);
             out.mMembers.push_back(std::move(members));
             out.mScale.push_back(scale);
         }
     }
+    out.mLaneSpans.resize(out.mBands.size());
+    out.mAcrossLanes = std::any_of(out.mLaneSpans.begin(), out.mLaneSpans.end(),
+                                   [](const std::vector<glm::vec2>& spans) { return !spans.empty(); });
     for (const Run& run : runs)
         out.mShare = std::max(out.mShare, shareOf(run, share, deepest));
     return out;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <vector>
 
 namespace velmor {
@@ -43,14 +44,21 @@ bool areCrowded(const std::vector<Band>& bands);
 // round to black in each band's passes is summed before it is rounded: the image differs from
 // rendering each band alone by up to tens of grey steps at the edges of crowded light. A drawn
 // band's members are drawn at 1 / mScale of their grey (mScale: the most light they put on one
-// row, at least 1), so its image never clips, and it is added at mScale times their colour.
+// row of one lane, at least 1), so its image never clips, and it is added at mScale times their
+// colour. When even that would cost more than kWorkBudget (many narrow lanes, each drawn band
+// passing over its blur's reach beside its lane), the lanes of undamaged wells share drawn bands
+// too: their smiles are one map over the columns, each lane's columns bent as its own.
 struct CombinedBands {
     std::vector<Band> mBands;     // per drawn band: its first member, its colour times mScale
     std::vector<BandPlan> mPlans; // per drawn band: its members' regions united
     std::vector<std::vector<size_t>> mMembers;
     std::vector<float> mScale;
+    // Per drawn band whose members lie in several lanes: each lane's columns (x1, x2, points),
+    // left to right; else empty.
+    std::vector<std::vector<glm::vec2>> mLaneSpans;
     int mShare = 1;         // tracks to a drawn band, the most of any run
     int64_t mWorkAlone = 0; // the work with one track to a drawn band
+    bool mAcrossLanes = false; // lanes of undamaged wells share drawn bands
 };
 
 // Combines the crowded lanes' bands (with their plans, each made by planBand on setup); every

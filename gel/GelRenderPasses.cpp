@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -332,7 +333,9 @@ void GelRender::drawLayer(const std::vector<size_t>& layer, const std::vector<Ba
     std::vector<std::vector<BandWarp>> warps;
     warps.reserve(layer.size());
     for (size_t i : layer)
-        warps.push_back(warpsOf(mBands[i], plans[i]));
+        warps.push_back(mCombined && !mCombined->mLaneSpans[i].empty()
+                            ? warpsOf(mBands[i], plans[i], mCombined->mLaneSpans[i])
+                            : warpsOf(mBands[i], plans[i]));
     layerWarps(layer, plans, warps, image, scratch, blurHere ? nullptr : &clears, channels);
 }
 
@@ -645,16 +648,27 @@ void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, TriMesh& flame
         appendBandShapes(alone, (*mMemberBands)[members.front()], (*mMemberPlans)[members.front()]);
         return;
     }
-    // Bodies and smears summed row by row (the members share their columns); flames over them,
-    // as each band draws its own over its smear.
-    const Rectf& lead = mBands[i].mRect;
-    const RowGrey grey = rowGrey(*mMemberBands, members, faintFactor(), mScale, mPixelSize.y);
-    for (size_t k = 0; k < grey.mGrey.size(); ++k)
-        if (grey.mGrey[k] > 0) {
-            const float row = float(grey.mFirst + int(k));
-            appendSolidRect(added, Rectf(lead.x1, row / mScale, lead.x2, (row + 1) / mScale),
-                            ColorA::gray(grey.mGrey[k] / scale));
-        }
+    // Bodies and smears summed row by row (the members of a lane share their columns); flames over
+    // them, as each band draws its own over its smear.
+    auto strips = [&](const std::vector<size_t>& ofLane) {
+        const Rectf& lead = (*mMemberBands)[ofLane.front()].mRect;
+        const RowGrey grey = rowGrey(*mMemberBands, ofLane, faintFactor(), mScale, mPixelSize.y);
+        for (size_t k = 0; k < grey.mGrey.size(); ++k)
+            if (grey.mGrey[k] > 0) {
+                const float row = float(grey.mFirst + int(k));
+                appendSolidRect(added, Rectf(lead.x1, row / mScale, lead.x2, (row + 1) / mScale),
+                                ColorA::gray(grey.mGrey[k] / scale));
+            }
+    };
+    if (mCombined->mLaneSpans[i].empty()) {
+        strips(members);
+    } else {
+        std::map<int, std::vector<size_t>> byLane;
+        for (size_t m : members)
+            byLane[(*mMemberBands)[m].mLane].push_back(m);
+        for (const auto& [lane, ofLane] : byLane)
+            strips(ofLane);
+    }
     for (size_t m : members) {
         const ColorA core = ColorA::gray(faintFactor() * (*mMemberBands)[m].mBrightness / scale);
         for (const Rectf& r : (*mMemberPlans)[m].mFlames)

@@ -36,6 +36,20 @@ std::shared_ptr<WarpMap> makeSmileMap(int width, float a, float b, float exponen
     return makeWarpByFracPos({width, 1}, [&](glm::vec2 p) { return smileDisplacement(a, b, exponent, p); });
 }
 
+std::shared_ptr<WarpMap> makeLanesSmileMap(int width, const std::vector<glm::vec2>& spans, float exponent) {
+    if (spans.empty())
+        return std::make_shared<WarpMap>();
+    const float halfPixel = 0.5f / float(std::max(width, 1));
+    return makeWarpByFracPos({width, 1}, [&](glm::vec2 p) {
+        const float centre = p.x + halfPixel;
+        const glm::vec2* nearest = &spans.front();
+        for (const glm::vec2& s : spans)
+            if (std::abs(centre - 0.5f * (s.x + s.y)) < std::abs(centre - 0.5f * (nearest->x + nearest->y)))
+                nearest = &s;
+        return smileDisplacement(nearest->x, nearest->y, exponent, p);
+    });
+}
+
 std::shared_ptr<WarpMap> makeDentMap(int width, const std::vector<WellDent>& dents) {
     return makeWarpByFracPos({width, 1},
                              [&](glm::vec2 p) { return glm::vec2(0, wellDentDisplacement(dents, p.x)); });

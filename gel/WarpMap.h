@@ -26,6 +26,10 @@ struct WellDent;
 // The one-row map of a band's smile, width pixels wide, for a band from a to b (fractions of
 // the gel width).
 std::shared_ptr<WarpMap> makeSmileMap(int width, float a, float b, float exponent);
+// The one-row map of the smiles of bands lying in several lanes, spans (x1, x2) in fractions of
+// the gel width: each column takes the smile of the lane whose middle lies nearest its own, so
+// within each lane's columns it is that lane's makeSmileMap.
+std::shared_ptr<WarpMap> makeLanesSmileMap(int width, const std::vector<glm::vec2>& spans, float exponent);
 // The one-row map of a band's well-damage dents, width pixels wide.
 std::shared_ptr<WarpMap> makeDentMap(int width, const std::vector<WellDent>& dents);
 

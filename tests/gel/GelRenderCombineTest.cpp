@@ -111,6 +111,48 @@ TEST(CrowdedBands, EveryBandIsDrawnOnceAndMembersShareWhatTheirPassesRead) {
     }
 }
 
+TEST(CrowdedBands, ManyNarrowLanesShareDrawnBandsOnlyWhenTheirOwnWouldPassTheBudget) {
+    // 100 lanes of 200 fragments of five bands: about 33 kinds a lane, each drawn band passing
+    // over its blur's reach beside a lane 3.9 points wide.
+    const std::vector<Band> bands = bandsOf(100, 100, crowdedSample(200, 5));
+    const std::vector<BandPlan> plans = plansOf(bands);
+    const CombinedBands apart = combineBands(bands, plans, 1, 520, int64_t(1) << 60, 1 << 30);
+    EXPECT_FALSE(apart.mAcrossLanes);
+    EXPECT_GT(apart.mMembers.size(), 3000u);
+    for (const std::vector<glm::vec2>& spans : apart.mLaneSpans)
+        EXPECT_TRUE(spans.empty());
+
+    const CombinedBands c = combineBands(bands, plans, 1, 520);
+    EXPECT_TRUE(c.mAcrossLanes);
+    EXPECT_LT(c.mMembers.size(), 400u);
+    ASSERT_EQ(c.mLaneSpans.size(), c.mMembers.size());
+    std::vector<int> seen(bands.size(), 0);
+    size_t acrossLanes = 0;
+    for (size_t d = 0; d < c.mMembers.size(); ++d) {
+        const Band& lead = bands[c.mMembers[d].front()];
+        std::vector<glm::vec2> spans;
+        for (size_t i : c.mMembers[d]) {
+            ++seen[i];
+            // One blur, one smile, no dents: one map over the columns bends every member.
+            EXPECT_EQ(bands[i].mBlur, lead.mBlur);
+            EXPECT_EQ(bands[i].mSmileHeight, lead.mSmileHeight);
+            EXPECT_EQ(bands[i].mRect.x2 - bands[i].mRect.x1, lead.mRect.x2 - lead.mRect.x1);
+            EXPECT_TRUE(plans[i].mDents.empty());
+            spans.emplace_back(bands[i].mRect.x1, bands[i].mRect.x2);
+        }
+        std::sort(spans.begin(), spans.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+        spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+        if (spans.size() > 1) {
+            ++acrossLanes;
+            EXPECT_EQ(c.mLaneSpans[d], spans);
+        } else {
+            EXPECT_TRUE(c.mLaneSpans[d].empty());
+        }
+    }
+    EXPECT_GT(acrossLanes, 0u);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+}
+
 TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
     // 100,000 bands in one lane (20,000 fragments of five bands), spread or all of one size (five
     // spots of 20,000): recorded draws stay in the thousands, not in the hundreds of thousands.

@@ -67,3 +67,26 @@ TEST(WarpMap, EmptySizeGivesEmptyMap) {
     EXPECT_TRUE(map->empty());
     EXPECT_FALSE(called);
 }
+
+// Bands of several lanes drawn as one: within each lane's columns the map is that lane's own,
+// whatever lies between the lanes.
+TEST(WarpMap, LanesSmileMapBendsEachLanesColumnsAsItsOwn) {
+    const int width = 390;
+    const std::vector<glm::vec2> spans = {{0.02f, 0.06f}, {0.07f, 0.11f}, {0.5f, 0.6f}};
+    const auto lanes = makeLanesSmileMap(width, spans, 4.f);
+    ASSERT_EQ(lanes->getSize(), glm::ivec2(width, 1));
+    int checked = 0;
+    for (const glm::vec2& s : spans) {
+        const auto own = makeSmileMap(width, s.x, s.y, 4.f);
+        for (int i = 0; i < width; ++i) {
+            const float centre = (float(i) + 0.5f) / float(width);
+            if (centre < s.x || centre > s.y)
+                continue;
+            EXPECT_EQ(lanes->pixel(i, 0)[1], own->pixel(i, 0)[1]) << "column " << i;
+            EXPECT_EQ(lanes->pixel(i, 0)[0], own->pixel(i, 0)[0]) << "column " << i;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(makeLanesSmileMap(width, {}, 4.f)->getSize(), glm::ivec2(0, 0));
+}

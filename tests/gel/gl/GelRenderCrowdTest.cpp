@@ -36,6 +36,8 @@ struct CrowdCase {
     int sharedSteps;
     // The share of lit channel values more than 3 steps off, as measured, rounded up.
     double beyond3;
+    // Lanes share drawn bands too (many narrow lanes of undamaged wells).
+    bool acrossLanes = false;
 };
 
 // Each just past the threshold: one lane holding one band more than a lane may hold alone, or
@@ -44,7 +46,7 @@ const CrowdCase kCrowds[] = {
     {"one lane of spread sizes",
      [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)); }, 160, 0.12},
     {"20 lanes, multimers", [] { return gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 40) + 1, 2)); },
-     25, 0.18},
+     25, 0.17, true},
     {"plain water and damaged wells",
      [] {
          auto g = gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 20) + 1, 1));
@@ -107,6 +109,7 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherMatchEveryBandAloneWhileTheirBan
         // before a pass rounds them, where alone each rounds its own to black.
         const Surface8u shared = renderWith(*r, true);
         EXPECT_GT(r->getSchedule().mShare, 1) << c.name;
+        EXPECT_EQ(r->getSchedule().mAcrossLanes, c.acrossLanes) << c.name;
         EXPECT_GT(r->getSchedule().mCombined, int(gel->mBands.size()) / 2) << c.name;
         EXPECT_LT(r->getSchedule().mBands, int(gel->mBands.size()) / 4) << c.name;
         const int steps = maxChannelDifference(alone, shared);
