@@ -168,7 +168,7 @@ void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
 
 void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
     CombinedBands combined =
-        combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget, mCrowdDeepest);
+        combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget, mCrowdDeepest, mCrowdMostDrawn);
     for (const std::vector<size_t>& members : combined.mMembers)
         mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
     mSchedule.mShare = combined.mShare;

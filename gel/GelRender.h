@@ -75,6 +75,8 @@ public:
     int64_t mCrowdWorkBudget = CrowdedBands::kWorkBudget;
     // How many drawn bands of a crowded lane may meet on one row.
     int mCrowdDeepest = CrowdedBands::kDeepest;
+    // How many drawn bands crowded lanes may need before lanes share them.
+    size_t mCrowdMostDrawn = CrowdedBands::kMostDrawnBands;
 
     // Sizes the renderer and (re)creates its targets; programs and tuning stay. Marks it
     // dirty; does not render.

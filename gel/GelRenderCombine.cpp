@@ -216,7 +216,7 @@ bool CrowdedBands::areCrowded(const std::vector<Band>& bands) {
 }
 
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
-                           float gelHeight, int64_t budget, int deepest) {
+                           float gelHeight, int64_t budget, int deepest, size_t mostDrawn) {
     CombinedBands out;
     std::unordered_map<int, size_t> perLane;
     for (const Band& b : bands)
@@ -251,7 +251,10 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
     out.mWorkAlone = workOf(runs, 1, std::numeric_limits<int>::max());
     // Many narrow lanes may need more drawn bands than the budget allows however many tracks
     // share one, each with its blur's reach beside its lane: then lanes share drawn bands too.
-    if (workOf(runs, share, deepest) > budget) {
+    size_t drawn = 0;
+    for (const Run& run : runs)
+        drawn += size_t(drawnOf(run, share, deepest));
+    if (workOf(runs, share, deepest) > budget && drawn > mostDrawn) {
         runs = runsOfKinds(true);
         share = shareFor(runs, budget, deepest);
     }

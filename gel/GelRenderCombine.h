@@ -28,6 +28,10 @@ inline constexpr int64_t kWorkPerDrawnBand = 100'000;
 // At most this many drawn bands of one run meet on a row: drawn bands that meet cannot share a
 // pass, and each group of passes costs the software driver several waits.
 inline constexpr int kDeepest = 12;
+// Past the work budget, lanes share drawn bands only when theirs would number more than this:
+// then their count, each passing over its blur's reach beside its lane, costs more than wider
+// drawn bands (which fit the atlas less well) do.
+inline constexpr size_t kMostDrawnBands = 2000;
 
 // True when bands cross the threshold above.
 bool areCrowded(const std::vector<Band>& bands);
@@ -45,9 +49,10 @@ bool areCrowded(const std::vector<Band>& bands);
 // rendering each band alone by up to tens of grey steps at the edges of crowded light. A drawn
 // band's members are drawn at 1 / mScale of their grey (mScale: the most light they put on one
 // row of one lane, at least 1), so its image never clips, and it is added at mScale times their
-// colour. When even that would cost more than kWorkBudget (many narrow lanes, each drawn band
-// passing over its blur's reach beside its lane), the lanes of undamaged wells share drawn bands
-// too: their smiles are one map over the columns, each lane's columns bent as its own.
+// colour. When even that would cost more than kWorkBudget in more than kMostDrawnBands drawn
+// bands (many narrow lanes, each drawn band passing over its blur's reach beside its lane), the
+// lanes of undamaged wells share drawn bands too: their smiles are one map over the columns, each
+// lane's columns bent as its own.
 struct CombinedBands {
     std::vector<Band> mBands;     // per drawn band: its first member, its colour times mScale
     std::vector<BandPlan> mPlans; // per drawn band: its members' regions united
@@ -65,7 +70,8 @@ struct CombinedBands {
 // other band stands alone, as it is. gelHeight: in points; budget: see kWorkBudget.
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
                            float gelHeight, int64_t budget = CrowdedBands::kWorkBudget,
-                           int deepest = CrowdedBands::kDeepest);
+                           int deepest = CrowdedBands::kDeepest,
+                           size_t mostDrawn = CrowdedBands::kMostDrawnBands);
 
 // The grey each pixel row of a drawn band's image gains from its members' bodies and smears, each
 // member as its own draw leaves it (the body over the smears, each clipped at 1): members of one

@@ -151,6 +151,12 @@ TEST(CrowdedBands, ManyNarrowLanesShareDrawnBandsOnlyWhenTheirOwnWouldPassTheBud
     }
     EXPECT_GT(acrossLanes, 0u);
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+
+    // 20 lanes of 1,000 such fragments need fewer drawn bands than that: each lane keeps its own.
+    const std::vector<Band> wide = bandsOf(20, 20, crowdedSample(1000, 5));
+    const CombinedBands w = combineBands(wide, plansOf(wide), 1, 520);
+    EXPECT_FALSE(w.mAcrossLanes);
+    EXPECT_LE(w.mMembers.size(), CrowdedBands::kMostDrawnBands);
 }
 
 TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {

@@ -36,8 +36,10 @@ struct CrowdCase {
     int sharedSteps;
     // The share of lit channel values more than 3 steps off, as measured, rounded up.
     double beyond3;
-    // Lanes share drawn bands too (many narrow lanes of undamaged wells).
-    bool acrossLanes = false;
+    // Measured again with lanes sharing drawn bands whenever the budget is passed (shipped, only
+    // past kMostDrawnBands drawn bands): the largest difference and the share beyond 3 steps.
+    int acrossSteps = 0;
+    double acrossBeyond3 = 0;
 };
 
 // Each just past the threshold: one lane holding one band more than a lane may hold alone, or
@@ -46,7 +48,7 @@ const CrowdCase kCrowds[] = {
     {"one lane of spread sizes",
      [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)); }, 160, 0.12},
     {"20 lanes, multimers", [] { return gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 40) + 1, 2)); },
-     25, 0.17, true},
+     25, 0.18, 25, 0.17},
     {"plain water and damaged wells",
      [] {
          auto g = gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 20) + 1, 1));
@@ -109,7 +111,7 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherMatchEveryBandAloneWhileTheirBan
         // before a pass rounds them, where alone each rounds its own to black.
         const Surface8u shared = renderWith(*r, true);
         EXPECT_GT(r->getSchedule().mShare, 1) << c.name;
-        EXPECT_EQ(r->getSchedule().mAcrossLanes, c.acrossLanes) << c.name;
+        EXPECT_FALSE(r->getSchedule().mAcrossLanes) << c.name;
         EXPECT_GT(r->getSchedule().mCombined, int(gel->mBands.size()) / 2) << c.name;
         EXPECT_LT(r->getSchedule().mBands, int(gel->mBands.size()) / 4) << c.name;
         const int steps = maxChannelDifference(alone, shared);
@@ -118,6 +120,19 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherMatchEveryBandAloneWhileTheirBan
                   << " % of lit values beyond 3, " << r->getSchedule().mShare << " tracks a band\n";
         EXPECT_LE(steps, c.sharedSteps) << c.name;
         EXPECT_LT(beyond, c.beyond3) << c.name;
+        if (c.acrossSteps > 0) {
+            // Lanes sharing drawn bands: one smile map over their columns, their glows summed.
+            r->mCrowdMostDrawn = 0;
+            const Surface8u across = renderWith(*r, true);
+            r->mCrowdMostDrawn = CrowdedBands::kMostDrawnBands;
+            EXPECT_TRUE(r->getSchedule().mAcrossLanes) << c.name;
+            const int acrossSteps = maxChannelDifference(alone, across);
+            const double acrossBeyond = shareBeyond(alone, across, 3);
+            std::cout << c.name << ", lanes sharing: " << acrossSteps << " steps at most, "
+                      << acrossBeyond * 100 << " % of lit values beyond 3\n";
+            EXPECT_LE(acrossSteps, c.acrossSteps) << c.name;
+            EXPECT_LT(acrossBeyond, c.acrossBeyond3) << c.name;
+        }
     }
 }
 
