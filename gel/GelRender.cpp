@@ -167,8 +167,8 @@ void GelRender::dropLeastRecentWarpTextures(size_t usedThisRender) {
 }
 
 void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
-    CombinedBands combined =
-        combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget, mCrowdDeepest, mCrowdMostDrawn);
+    CombinedBands combined = combineBands(mBands, plans, faintFactor(), float(mSize.y), mCrowdWorkBudget,
+                                          mCrowdDeepest, mCrowdMostDrawn);
     for (const std::vector<size_t>& members : combined.mMembers)
         mSchedule.mCombined += members.size() > 1 ? int(members.size()) : 0;
     mSchedule.mShare = combined.mShare;
@@ -318,8 +318,8 @@ uint32_t bitsOf(float f) {
 } // namespace
 
 GelRender::BandWarp GelRender::sharedWarp(std::vector<uint32_t> key,
-                                           const std::function<std::shared_ptr<WarpMap>()>& make,
-                                           glm::vec2 scale) const {
+                                          const std::function<std::shared_ptr<WarpMap>()>& make,
+                                          glm::vec2 scale) const {
     // The maps depend on the key's values alone: a map made for one band serves every band that
     // has them (all bands of a lane bend alike), each made and uploaded once.
     std::shared_ptr<WarpMap>& map = mWarpMaps[key];

@@ -115,7 +115,8 @@ public:
         glm::ivec2 mAtlasSize{0, 0}; // the largest round's
         int mCombined = 0;    // bands drawn together with others (crowded lanes)
         int mShare = 0;       // tracks of a crowded lane to a drawn band (1: members never meet)
-        bool mAcrossLanes = false; // lanes of undamaged wells share drawn bands
+        // Lanes of undamaged wells share drawn bands.
+        bool mAcrossLanes = false;
         int64_t mWorkAlone = 0; // crowded lanes' pass work with one track to a drawn band
     };
     const Schedule& getSchedule() const { return mSchedule; }

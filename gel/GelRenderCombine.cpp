@@ -27,10 +27,14 @@ uint32_t bitsOf(float f) {
 // its own does.
 std::vector<uint32_t> kindOf(const Band& b, const BandPlan& plan, bool acrossLanes) {
     if (acrossLanes && plan.mDents.empty())
-        return {bitsOf(b.mRect.x2 - b.mRect.x1), bitsOf(b.mRect.y2 - b.mRect.y1),
-                bitsOf(b.mSmileHeight),         bitsOf(b.mSmileExp),
-                uint32_t(b.mBlur),              uint32_t(plan.numWarps()),
-                bitsOf(b.mColor.r),             bitsOf(b.mColor.g),
+        return {bitsOf(b.mRect.x2 - b.mRect.x1),
+                bitsOf(b.mRect.y2 - b.mRect.y1),
+                bitsOf(b.mSmileHeight),
+                bitsOf(b.mSmileExp),
+                uint32_t(b.mBlur),
+                uint32_t(plan.numWarps()),
+                bitsOf(b.mColor.r),
+                bitsOf(b.mColor.g),
                 bitsOf(b.mColor.b)};
     return {uint32_t(b.mLane),      bitsOf(b.mRect.x1),
             bitsOf(b.mRect.x2),     bitsOf(b.mRect.y2 - b.mRect.y1),
@@ -251,10 +255,10 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
     out.mWorkAlone = workOf(runs, 1, std::numeric_limits<int>::max());
     // Many narrow lanes may need more drawn bands than the budget allows however many tracks
     // share one, each with its blur's reach beside its lane: then lanes share drawn bands too.
-    size_t drawn = 0;
+    size_t drawnBands = 0;
     for (const Run& run : runs)
-        drawn += size_t(drawnOf(run, share, deepest));
-    if (workOf(runs, share, deepest) > budget && drawn > mostDrawn) {
+        drawnBands += size_t(drawnOf(run, share, deepest));
+    if (workOf(runs, share, deepest) > budget && drawnBands > mostDrawn) {
         runs = runsOfKinds(true);
         share = shareFor(runs, budget, deepest);
     }
@@ -276,8 +280,6 @@ CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<Ban
             out.mBands.push_back(drawn);
             out.mPlans.push_back(std::move(plan));
             out.mLaneSpans.resize(out.mBands.size());
-    out.mAcrossLanes = std::any_of(out.mLaneSpans.begin(), out.mLaneSpans.end(),
-                                   [](const std::vector<glm::vec2>& spans) { return !spans.empty(); });
             out.mLaneSpans.back() = laneSpansOf(bands, members);
             out.mMembers.push_back(std::move(members));
             out.mScale.push_back(scale);

@@ -63,7 +63,8 @@ struct CombinedBands {
     std::vector<std::vector<glm::vec2>> mLaneSpans;
     int mShare = 1;         // tracks to a drawn band, the most of any run
     int64_t mWorkAlone = 0; // the work with one track to a drawn band
-    bool mAcrossLanes = false; // lanes of undamaged wells share drawn bands
+    // Lanes of undamaged wells share drawn bands.
+    bool mAcrossLanes = false;
 };
 
 // Combines the crowded lanes' bands (with their plans, each made by planBand on setup); every

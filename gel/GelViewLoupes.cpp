@@ -197,8 +197,8 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
             // of it alone, not of the whole lane (which may hold thousands), with the same result.
             Sample alone;
             alone.mFragments.assign(1, laneSample->mFragments[size_t(band.mFragment)]);
-            const int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane, multimer,
-                                                mGel->getSimContext(*laneSample), nullptr);
+            const int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane,
+                                                multimer, mGel->getSimContext(*laneSample), nullptr);
             filter.mFragToBases[int(sample->mFragments.size())] = bases;
         } else {
             f.mDegrade = 0.f;
