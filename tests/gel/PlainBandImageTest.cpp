@@ -1,6 +1,7 @@
 #include "gel/PlainBandImage.h"
 #include "gel/PlainBands.h"
 #include "model/Gel.h"
+#include "model/testing/CrowdedSample.h"
 
 #include <cmath>
 #include <glm/vec3.hpp>
@@ -38,15 +39,7 @@ std::shared_ptr<Gel> editorsFullGel(float time) {
 std::shared_ptr<Gel> crowdedGel(int lanes, int fragments) {
     auto gel = std::make_shared<Gel>();
     gel->setLayout(390, 520, lanes, 20);
-    auto s = std::make_shared<Sample>();
-    s->mFragments.clear();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        f.mBases = int(std::lround(250.0 * std::pow(40.0, double(i) / double(fragments - 1))));
-        f.mMass = 500.f / float(fragments);
-        f.mAggregate.mWeights = {1.f, 1.f};
-        s->mFragments.push_back(f);
-    }
+    auto s = testing::crowdedSample(fragments, 2);
     for (int lane = 0; lane < lanes; ++lane)
         gel->setSample(s, lane);
     return gel;

@@ -1,6 +1,7 @@
 #include "gel/GelView.h"
 #include "gel/PlainBandCache.h"
 #include "model/Gel.h"
+#include "model/testing/CrowdedSample.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/App.h"
 #include "platform/gfx/Draw.h"
@@ -23,18 +24,11 @@ public:
     CrowdedPlainApp() : PlainGelApp(20) {}
 };
 
-// `fragments` spread sizes of two bands each, 500 ng in all.
+// `fragments` spread sizes of two bands each, 500 ng in all, degraded in steps.
 std::shared_ptr<Sample> spreadSample(int fragments) {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.clear();
-    for (int i = 0; i < fragments; ++i) {
-        Sample::Fragment f;
-        f.mBases = int(std::lround(250.0 * std::pow(40.0, double(i) / double(fragments - 1))));
-        f.mMass = 500.f / float(fragments);
-        f.mDegrade = 0.1f * float(i % 15);
-        f.mAggregate.mWeights = {1.f, 1.f};
-        s->mFragments.push_back(f);
-    }
+    auto s = velmor::testing::crowdedSample(fragments, 2);
+    for (size_t i = 0; i < s->mFragments.size(); ++i)
+        s->mFragments[i].mDegrade = 0.1f * float(i % 15);
     return s;
 }
 
