@@ -47,7 +47,7 @@ void GelRender::makeTargets() {
         try {
             gl::FboRef targets[4];
             for (gl::FboRef& t : targets) {
-                t = gl::Fbo::create(mPixelSize.x, mPixelSize.y);
+                t = gl::Fbo::create(mPixelSize.x, mPixelSize.y, targetFormat());
                 if (!t->isComplete())
                     throw Exception(t->getStatus());
             }
@@ -63,6 +63,19 @@ void GelRender::makeTargets() {
     // Without targets render() does nothing; the gel view then shows the slab without bands.
     std::cerr << "GelRender: cannot make render targets of " << mPixelSize.x << " x " << mPixelSize.y
               << " pixels: " << why << std::endl;
+}
+
+void GelRender::useTargets(bool fine) {
+    using Channels = gl::TextureFormat::Channels;
+    const Channels wanted = fine || mFineTargets ? Channels::Short : Channels::Byte;
+    if (wanted == mTargetChannels || !hasTargets())
+        return;
+    mTargetChannels = wanted;
+    makeTargets();
+    if (!hasTargets() && wanted != Channels::Byte) {
+        mTargetChannels = Channels::Byte;
+        makeTargets();
+    }
 }
 
 bool GelRender::hasTargets() const {
@@ -125,8 +138,6 @@ void GelRender::render() {
     // The batched schedule clears the composite right before its first addition: every change
     // of target costs the software driver a flush.
     mCompositeCleared = false;
-    if (mPipeline == Pipeline::PerBand)
-        clearComposite();
     mWarpMaps.clear(); // made anew for this render's size and bands
     const PassSetup setup = passSetup();
     std::vector<BandPlan> plans;
@@ -137,8 +148,11 @@ void GelRender::render() {
     if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands)) {
         renderCombined(plans);
     } else if (mPipeline == Pipeline::Batched) {
+        useTargets(false);
         renderBatched(plans);
     } else {
+        useTargets(false);
+        clearComposite();
         for (size_t i = 0; i < mBands.size(); ++i) {
             renderBand(mBands[i], plans[i]);
             mSchedule.mBands += !plans[i].isOffTarget();
@@ -174,6 +188,9 @@ void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
     mSchedule.mShare = combined.mShare;
     mSchedule.mAcrossLanes = combined.mAcrossLanes;
     mSchedule.mWorkAlone = combined.mWorkAlone;
+    // Shared band images are drawn at a fraction of their grey and added back at that many
+    // times: 8-bit passes would multiply their roundings as well.
+    useTargets(true);
     // The schedule reads mBands: the drawn bands stand in for the input while it runs, and the
     // input is back afterwards even when the schedule throws.
     struct StandIn {

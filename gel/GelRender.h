@@ -68,6 +68,9 @@ public:
     // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
     // channel as grey).
     int mAtlasChannels = 3;
+    // Every render on targets of 16-bit channels, as renders of shared band images are: passes
+    // that round 256 times finer. Tests measure images against it.
+    bool mFineTargets = false;
     // Past the crowding threshold (gel/GelRenderCombine.h), the batched schedule draws the bands
     // of a crowded lane that bend, blur and tint alike together. Off: every band alone.
     bool mCombineCrowdedBands = true;
@@ -142,6 +145,7 @@ private:
     glm::ivec2 mSize{0, 0};
     float mScale = 0;
     glm::ivec2 mPixelSize{0, 0};
+    gl::TextureFormat::Channels mTargetChannels = gl::TextureFormat::Channels::Byte;
     gl::FboRef mBandFbo;
     gl::FboRef mBandScratchFbo;
     gl::FboRef mCompositeFbo;
@@ -182,6 +186,13 @@ private:
     // Black over the whole composite, once per render.
     void clearComposite();
     PassSetup passSetup() const;
+    // The format of the targets, from the base one.
+    gl::Fbo::Format targetFormat(gl::Fbo::Format base = gl::Fbo::Format()) const {
+        return base.colorTexture(gl::Texture2d::Format().channels(mTargetChannels));
+    }
+    // Remakes the targets when their channels are not those this render needs: 16 bits where
+    // band images are shared (or mFineTargets), else 8. Back to 8 when 16 cannot be made.
+    void useTargets(bool fine);
     // The blur program of a kernel of taps (5, 9 or 13).
     const gl::GlslProgRef& blurProgram(int taps) const;
     // Grey-level factor of every band (plain water dims them).
@@ -191,10 +202,10 @@ private:
     // The same triangles appended to a mesh, coloured per vertex.
     void appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade = 1) const;
     // Band i's shapes: into alone as they are, or, for bands drawn together, their members'
-    // bodies and smears summed into added (drawn with additive blending) and their flames into
-    // flames (drawn last, over them).
-    void appendDrawnShapes(TriMesh& alone, TriMesh& added, TriMesh& flames, size_t i,
-                           const BandPlan& plan) const;
+    // bodies, smears and flames summed into added (drawn with additive blending).
+    void appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const;
+    // The light a member's flame adds to a shared image over its own smear, at 1 / scale.
+    static void appendFlameLight(TriMesh& added, const Band& band, const Rectf& flame, float faint, float scale);
     // The batched schedule over the crowded lanes' bands combined.
     void renderCombined(const std::vector<BandPlan>& plans);
     // While renderCombined runs: the groups, and their members' bands and plans.

@@ -37,11 +37,11 @@ struct FboFormat {
     }
 };
 
-// An off-screen render target: one RGBA8 colour texture (linear filtering, clamped, first row
-// at the bottom) and a depth renderbuffer, without multisampling unless the format asks for
-// samples (then a colour renderbuffer instead of the texture). Cleared to transparent black
-// on creation. A target the driver rejects is still made: isComplete() tells, and drawing
-// into it does nothing.
+// An off-screen render target: one RGBA colour texture (8-bit channels unless the format asks
+// for 16; linear filtering, clamped, first row at the bottom) and a depth renderbuffer, without
+// multisampling unless the format asks for samples (then a colour renderbuffer instead of the
+// texture). Cleared to transparent black on creation. A target the driver rejects is still
+// made: isComplete() tells, and drawing into it does nothing.
 class Fbo : public std::enable_shared_from_this<Fbo> {
 public:
     using Format = FboFormat;

@@ -22,14 +22,23 @@ constexpr SwizzleRgba kNoSwizzle{Swizzle::Red, Swizzle::Green, Swizzle::Blue, Sw
 
 struct TextureFormat {
     bool mMipmap = false;
+    // Channels of 8 bits, or, for render targets whose passes must round finer, of 16 (read
+    // as 0 to 1 and clipped there, as 8-bit ones are).
+    enum class Channels { Byte, Short };
+    Channels mChannels = Channels::Byte;
     // Chaining, as in Texture2d::Format().mipmap().
     TextureFormat& mipmap(bool enable = true) {
         mMipmap = enable;
         return *this;
     }
+    TextureFormat& channels(Channels c) {
+        mChannels = c;
+        return *this;
+    }
 };
 
-// A 2-D texture with 8-bit channels (RGB8 or RGBA8), linear filtering, clamped to the edge.
+// A 2-D texture with 8-bit channels (RGB8 or RGBA8; 16-bit ones for render targets, see
+// TextureFormat::Channels), linear filtering, clamped to the edge.
 // It knows whether its first row is the top of the picture (uploaded surfaces) or the bottom
 // (render targets); drawing it into a rectangle shows it upright either way.
 class Texture2d : public std::enable_shared_from_this<Texture2d> {
@@ -38,7 +47,8 @@ public:
 
     // Uploads the surface (rows top first; RGB or RGBA as the surface is).
     static std::shared_ptr<Texture2d> create(const Surface8u& surface, const Format& format = Format());
-    // An RGBA8 texture of the given size, cleared to transparent black.
+    // An RGBA8 texture of the given size, cleared to transparent black; one of 16-bit channels
+    // is left for its Fbo to clear (zeros sent from here would cost a conversion of each).
     static std::shared_ptr<Texture2d> create(int width, int height, const Format& format = Format(),
                                              bool alpha = true);
     // The largest width or height the driver takes (16384 without a GL context).

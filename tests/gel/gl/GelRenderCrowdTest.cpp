@@ -1,7 +1,8 @@
-// Past the crowding threshold, a crowded lane's bands are drawn together. While bands that meet
-// keep band images of their own, the image is that of every band rendered alone; past the work
-// budget, bands that meet share band images, and how far the image then differs is bounded as
-// measured on gels just past the threshold.
+// Past the crowding threshold, a crowded lane's bands are drawn together on targets of 16-bit
+// channels. The image is then that of every band rendered alone with passes that round 256 times
+// finer (the exact image), within a few steps; it is not that of every band alone at 8 bits, which
+// rounds each faint band's edges to black. Normal gels keep their 8-bit image, within two steps
+// of the exact one.
 #include "GelRenderGlTest.h"
 
 #include "gel/GelRenderCombine.h"
@@ -9,6 +10,7 @@
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "model/testing/CrowdedSample.h"
+#include "platform/core/XmlTree.h"
 
 #include <cmath>
 #include <functional>
@@ -31,24 +33,20 @@ std::shared_ptr<Gel> gelOf(int lanes, const std::shared_ptr<Sample>& sample) {
 struct CrowdCase {
     const char* name;
     std::function<std::shared_ptr<Gel>()> make;
-    // The largest channel difference from every band alone once crowded tracks share band images
-    // (the shipped work budget), as measured, rounded up.
+    // The largest channel difference from the exact image once crowded tracks share band images
+    // (the shipped work budget), as measured.
     int sharedSteps;
-    // The share of lit channel values more than 3 steps off, as measured, rounded up.
-    double beyond3;
-    // Measured again with lanes sharing drawn bands whenever the budget is passed (shipped, only
-    // past kMostDrawnBands drawn bands): the largest difference and the share beyond 3 steps.
-    int acrossSteps = 0;
-    double acrossBeyond3 = 0;
+    // The share of lit channel values more than 1 step off, as measured, rounded up.
+    double beyond1;
 };
 
 // Each just past the threshold: one lane holding one band more than a lane may hold alone, or
 // the gel one band more than it may hold before its crowded lanes are combined.
 const CrowdCase kCrowds[] = {
     {"one lane of spread sizes",
-     [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)); }, 160, 0.12},
+     [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)); }, 1, 0},
     {"20 lanes, multimers", [] { return gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 40) + 1, 2)); },
-     25, 0.18, 25, 0.17},
+     1, 0},
     {"plain water and damaged wells",
      [] {
          auto g = gelOf(20, crowdedSample(int(CrowdedBands::kGelBands / 20) + 1, 1));
@@ -56,7 +54,7 @@ const CrowdCase kCrowds[] = {
          g->setWellDamage(0.5f);
          return g;
      },
-     65, 0.26},
+     1, 0},
     {"overloaded bands among them",
      [] {
          auto s = crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1);
@@ -64,9 +62,9 @@ const CrowdCase kCrowds[] = {
              s->mFragments[i].mMass = 400; // flames
          return gelOf(4, s);
      },
-     155, 0.12},
+     3, 0.002},
     {"one size at one spot",
-     [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1, 3000)); }, 255, 0.12},
+     [] { return gelOf(4, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1, 3000)); }, 6, 0.1},
 };
 
 // The share of the lit channel values of a that differ from b by more than steps.
@@ -82,6 +80,11 @@ double shareBeyond(const Surface8u& a, const Surface8u& b, int steps) {
     return lit ? double(beyond) / double(lit) : 0;
 }
 
+std::shared_ptr<Gel> ladderGel(int lanes) {
+    auto ladder = std::make_shared<Sample>(XmlTree::load(shippedAssets() / "palette" / "1kbladder.xml"));
+    return gelOf(lanes, ladder);
+}
+
 class GelRenderCrowd : public GlSuite {
 protected:
     Surface8u renderWith(GelRender& r, bool combine, bool shipped = true) {
@@ -91,60 +94,84 @@ protected:
         r.render();
         return readTarget(r.getComposite());
     }
+    // Every band alone, each pass rounding to 16 bits.
+    Surface8u exactImage(const Gel& gel, float scale = 1) {
+        std::unique_ptr<GelRender> exact = makeRenderer({390, 520}, scale);
+        exact->mFineTargets = true;
+        exact->setInput(gel.mBands, gel.getRenderGlobalWarp());
+        return renderWith(*exact, false);
+    }
 };
 
 } // namespace
 
-TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherMatchEveryBandAloneWhileTheirBandsDoNotMeet) {
+TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherStayWithinAFewStepsOfTheExactImage) {
     std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 1);
     for (const CrowdCase& c : kCrowds) {
         std::shared_ptr<Gel> gel = c.make();
         ASSERT_TRUE(CrowdedBands::areCrowded(gel->mBands)) << c.name;
+        const Surface8u exact = exactImage(*gel);
+        EXPECT_GT(litPixels(exact), 390 * 520 / 50) << c.name;
         r->setInput(gel->mBands, gel->getRenderGlobalWarp());
+        // Every band alone at 8 bits: each faint band's edges round to black in every pass, and
+        // a thousand of them are black together where their light is not.
         const Surface8u alone = renderWith(*r, false);
-        EXPECT_GT(litPixels(alone), 390 * 520 / 50) << c.name;
-        // Bands that never meet, drawn together: the same image.
+        EXPECT_GT(maxChannelDifference(alone, exact), 20) << c.name;
+        // Bands that never meet, drawn together: the exact image.
         const Surface8u apart = renderWith(*r, true, false);
         EXPECT_EQ(r->getSchedule().mShare, 1) << c.name;
-        EXPECT_LE(maxChannelDifference(alone, apart), 1) << c.name;
-        // Past the work budget, bands that meet share band images: their faint edges are summed
-        // before a pass rounds them, where alone each rounds its own to black.
+        EXPECT_LE(maxChannelDifference(apart, exact), 1) << c.name;
+        // Past the work budget, bands that meet share band images, drawn at a fraction of their
+        // grey and added back at that many times: their roundings grow as much.
         const Surface8u shared = renderWith(*r, true);
         EXPECT_GT(r->getSchedule().mShare, 1) << c.name;
         EXPECT_FALSE(r->getSchedule().mAcrossLanes) << c.name;
         EXPECT_GT(r->getSchedule().mCombined, int(gel->mBands.size()) / 2) << c.name;
         EXPECT_LT(r->getSchedule().mBands, int(gel->mBands.size()) / 4) << c.name;
-        const int steps = maxChannelDifference(alone, shared);
-        const double beyond = shareBeyond(alone, shared, 3);
-        std::cout << c.name << ": " << steps << " steps at most, " << beyond * 100
-                  << " % of lit values beyond 3, " << r->getSchedule().mShare << " tracks a band\n";
+        const int steps = maxChannelDifference(shared, exact);
+        const double beyond = shareBeyond(shared, exact, 1);
+        std::cout << c.name << ": " << steps << " steps at most, " << beyond * 100 << " % of lit values beyond 1, "
+                  << r->getSchedule().mShare << " tracks a band\n";
         EXPECT_LE(steps, c.sharedSteps) << c.name;
-        EXPECT_LT(beyond, c.beyond3) << c.name;
-        if (c.acrossSteps > 0) {
-            // Lanes sharing drawn bands: one smile map over their columns, their glows summed.
-            r->mCrowdMostDrawn = 0;
-            const Surface8u across = renderWith(*r, true);
-            r->mCrowdMostDrawn = CrowdedBands::kMostDrawnBands;
-            EXPECT_TRUE(r->getSchedule().mAcrossLanes) << c.name;
-            const int acrossSteps = maxChannelDifference(alone, across);
-            const double acrossBeyond = shareBeyond(alone, across, 3);
-            std::cout << c.name << ", lanes sharing: " << acrossSteps << " steps at most, "
-                      << acrossBeyond * 100 << " % of lit values beyond 3\n";
-            EXPECT_LE(acrossSteps, c.acrossSteps) << c.name;
-            EXPECT_LT(acrossBeyond, c.acrossBeyond3) << c.name;
+        EXPECT_LE(beyond, c.beyond1) << c.name;
+        EXPECT_LT(shareBeyond(shared, exact, 3), 0.015) << c.name;
+        // Lanes sharing drawn bands: one smile map over their columns, their glows summed.
+        r->mCrowdMostDrawn = 0;
+        const Surface8u across = renderWith(*r, true);
+        r->mCrowdMostDrawn = CrowdedBands::kMostDrawnBands;
+        if (&c == &kCrowds[1]) {
+            EXPECT_TRUE(r->getSchedule().mAcrossLanes);
         }
+        EXPECT_LE(maxChannelDifference(across, exact), c.sharedSteps) << c.name;
+        EXPECT_LE(shareBeyond(across, exact, 1), c.beyond1) << c.name;
     }
 }
 
 TEST_F(GelRenderCrowd, AtContentScaleTwoBandsThatDoNotMeetStayWithinAFewSteps) {
-    // Each member's rows are found as the rasteriser fills them at two pixels a point; measured:
-    // 3 steps at most on the multimer lanes, none at one spot.
+    // Each member's rows are found as the rasteriser fills them at two pixels a point.
     std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 2);
     for (size_t k : {size_t(1), size_t(3)}) {
         std::shared_ptr<Gel> gel = kCrowds[k].make();
         r->setInput(gel->mBands, gel->getRenderGlobalWarp());
-        const Surface8u alone = renderWith(*r, false);
-        EXPECT_LE(maxChannelDifference(alone, renderWith(*r, true, false)), 3) << kCrowds[k].name;
+        EXPECT_LE(maxChannelDifference(exactImage(*gel, 2), renderWith(*r, true, false)), 3) << kCrowds[k].name;
         EXPECT_EQ(r->getSchedule().mShare, 1) << kCrowds[k].name;
     }
+}
+
+TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
+    // The ladder gel at 8 bits is within two steps of its exact image, and a renderer that drew a
+    // crowded gel on finer targets draws it byte for byte as a fresh one does.
+    std::shared_ptr<Gel> ladder = ladderGel(20);
+    ASSERT_FALSE(CrowdedBands::areCrowded(ladder->mBands));
+    std::unique_ptr<GelRender> fresh = makeRenderer({390, 520}, 1);
+    fresh->setInput(ladder->mBands, ladder->getRenderGlobalWarp());
+    const Surface8u before = renderWith(*fresh, true);
+    EXPECT_LE(maxChannelDifference(before, exactImage(*ladder)), 2);
+    std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 1);
+    std::shared_ptr<Gel> crowded = kCrowds[1].make();
+    r->setInput(crowded->mBands, crowded->getRenderGlobalWarp());
+    renderWith(*r, true);
+    ASSERT_GT(r->getSchedule().mCombined, 0);
+    r->setInput(ladder->mBands, ladder->getRenderGlobalWarp());
+    EXPECT_EQ(maxChannelDifference(before, renderWith(*r, true)), 0);
 }

@@ -99,6 +99,40 @@ TEST_F(Textures, FboColourTextureDrawsUpright) {
     EXPECT_TRUE(near(px(s, 32, 42), kBlue));
 }
 
+TEST_F(Textures, SixteenBitTargetsStartBlackAndKeepWhatEightBitOnesRoundAway) {
+    // A hundred additions of a tenth of a step: an 8-bit target rounds each to nothing, a 16-bit
+    // one keeps their sum (ten steps), clipped at 1 as 8-bit targets are.
+    auto addInto = [](const gl::FboRef& fbo, float grey, int times) {
+        gl::ScopedFramebuffer target(fbo);
+        gl::ScopedViewport vp({0, 0}, fbo->getSize());
+        gl::ScopedMatrices m;
+        gl::setMatricesWindow(fbo->getSize());
+        gl::ScopedBlend add(gl::BlendFactor::One, gl::BlendFactor::One);
+        gl::color(Color::gray(grey));
+        for (int i = 0; i < times; ++i)
+            gl::drawSolidRect(Rectf(0, 0, 32, 48)); // the left half
+    };
+    Surface8u s = drawFrame([&] {
+        const auto fine = gl::Texture2d::Format().channels(gl::Texture2d::Format::Channels::Short);
+        auto byte = gl::Fbo::create(64, 48);
+        auto shortA = gl::Fbo::create(64, 48, gl::Fbo::Format().colorTexture(fine));
+        auto shortB = gl::Fbo::create(64, 48, gl::Fbo::Format().colorTexture(fine));
+        ASSERT_TRUE(byte->isComplete() && shortA->isComplete() && shortB->isComplete());
+        addInto(byte, 0.1f / 255, 100);
+        addInto(shortA, 0.1f / 255, 100);
+        addInto(shortB, 0.6f, 2);
+        gl::color(Color::white());
+        gl::draw(byte->getColorTexture(), Rectf(0, 0, 64, 16));
+        gl::draw(shortA->getColorTexture(), Rectf(0, 16, 64, 32));
+        gl::draw(shortB->getColorTexture(), Rectf(0, 32, 64, 48));
+    });
+    EXPECT_TRUE(near(px(s, 8, 8), kBlack, 0.5f / 255));
+    EXPECT_TRUE(near(px(s, 8, 24), glm::vec4(10.f / 255, 10.f / 255, 10.f / 255, 1)));
+    EXPECT_TRUE(near(px(s, 8, 40), kWhite, 0.5f / 255));
+    for (int y : {8, 24, 40}) // the right halves were never drawn
+        EXPECT_TRUE(near(px(s, 56, y), kBlack, 0.5f / 255)) << y;
+}
+
 TEST_F(Textures, UpdateReplacesPixelsAndChecksSize) {
     Surface8u s = drawFrame([] {
         Surface8u red(2, 2, false);
