@@ -141,6 +141,10 @@ void BM_RenderStep(benchmark::State& state) {
     state.counters["share"] = double(render.getSchedule().mShare);
     // The pass work a band image per track would cost (pixels times passes), against the budget.
     state.counters["alone"] = double(render.getSchedule().mWorkAlone);
+    // The targets' memory: four of the gel's size and the atlas pair, 8 or 16 bits a channel.
+    const GelRender::Schedule& s = render.getSchedule();
+    const double pixels = 4.0 * 390 * 520 + 2.0 * s.mAtlasSize.x * s.mAtlasSize.y;
+    state.counters["targets_MiB"] = pixels * (s.mFineTargets ? 8 : 4) / (1 << 20);
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its

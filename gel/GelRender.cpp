@@ -159,6 +159,7 @@ void GelRender::render() {
         }
         mSchedule.mLayers = mSchedule.mBands;
     }
+    mSchedule.mFineTargets = mTargetChannels != gl::TextureFormat::Channels::Byte;
     clearComposite(); // a gel with nothing to add
     float amount = mGlobalWarp.mH2ODistort ? kTuning.mH2ODistortOvercook : 0.f;
     overcook(mCompositeFbo, mCompositeScratchFbo, amount);

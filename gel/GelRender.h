@@ -63,7 +63,7 @@ public:
     // Each band's clears, passes and addition run only over the pixels the band can reach.
     // Tests switch it off to compare against passes over the whole target.
     bool mLimitBandRegions = true;
-    // The batched schedule's atlas is never taller than this.
+    // The batched schedule's atlas is never taller than this (half of it on 16-bit targets).
     int mMaxAtlasRows = 4096;
     // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
     // channel as grey).
@@ -121,6 +121,7 @@ public:
         // Lanes of undamaged wells share drawn bands.
         bool mAcrossLanes = false;
         int64_t mWorkAlone = 0; // crowded lanes' pass work with one track to a drawn band
+        bool mFineTargets = false; // the targets had 16-bit channels
     };
     const Schedule& getSchedule() const { return mSchedule; }
 
@@ -249,6 +250,8 @@ private:
                   const std::vector<std::optional<glm::ivec2>>& shifts, const std::vector<int>* channels = nullptr);
     // Gel widths side by side in the atlas.
     int atlasColumns() const;
+    // The atlas's most rows with the targets' channels.
+    int maxAtlasRows() const;
     // Makes the atlas targets at least size; false when the driver refuses.
     bool makeAtlas(glm::ivec2 size);
     // The first blur pass of the layer's atlas bands, from their place in image (in their

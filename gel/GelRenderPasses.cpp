@@ -193,7 +193,7 @@ std::vector<size_t> GelRender::renderAtlasRound(const std::vector<BandPlan>& pla
                                                 const std::vector<size_t>& bands) {
     const int channels = gl::Texture2d::canSwizzle() ? std::clamp(mAtlasChannels, 1, 3) : 1;
     AtlasPlan atlas = planAtlas(plans, bands, mPixelSize, atlasColumns(),
-                                std::min(mMaxAtlasRows, gl::Texture2d::getMaxSize()), channels);
+                                std::min(maxAtlasRows(), gl::Texture2d::getMaxSize()), channels);
     if (atlas.mAtlasSize.y > 0 && !makeAtlas(atlas.mAtlasSize))
         atlas = planAtlas(plans, bands, mPixelSize, 1, 0); // every blurred band through the layers
     mSchedule.mAtlasBands += int(std::count_if(atlas.mAtlasShift.begin(), atlas.mAtlasShift.end(),
@@ -265,6 +265,11 @@ int GelRender::atlasColumns() const {
     return std::clamp(width / std::max(mPixelSize.x, 1), 1, 8);
 }
 
+int GelRender::maxAtlasRows() const {
+    // Targets of 16-bit channels take twice the bytes a row: half the rows keep the memory.
+    return mTargetChannels == gl::TextureFormat::Channels::Byte ? mMaxAtlasRows : std::max(mMaxAtlasRows / 2, 1);
+}
+
 bool GelRender::makeAtlas(glm::ivec2 size) {
     if (mAtlasFbo && mAtlasScratchFbo && mAtlasFbo->getWidth() >= size.x && mAtlasFbo->getHeight() >= size.y)
         return true;
@@ -272,7 +277,7 @@ bool GelRender::makeAtlas(glm::ivec2 size) {
     // Whole gel widths (columns never move by part of one); rows grown in steps, so that a
     // gel that gains a band does not remake the atlas every time.
     const int width = atlasColumns() * mPixelSize.x;
-    const int height = std::min((size.y + 255) / 256 * 256, std::max(size.y, mMaxAtlasRows));
+    const int height = std::min((size.y + 255) / 256 * 256, std::max(size.y, maxAtlasRows()));
     try {
         const gl::Fbo::Format format = targetFormat(gl::Fbo::Format().depthBuffer(false));
         gl::FboRef a = gl::Fbo::create(width, height, format);
