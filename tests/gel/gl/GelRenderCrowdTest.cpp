@@ -148,12 +148,15 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherStayWithinAFewStepsOfTheExactIma
 }
 
 TEST_F(GelRenderCrowd, AtContentScaleTwoBandsThatDoNotMeetStayWithinAFewSteps) {
-    // Each member's rows are found as the rasteriser fills them at two pixels a point.
+    // Each member's rows are found as the rasteriser fills them at two pixels a point; measured:
+    // one step at most.
     std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 2);
     for (size_t k : {size_t(1), size_t(3)}) {
         std::shared_ptr<Gel> gel = kCrowds[k].make();
         r->setInput(gel->mBands, gel->getRenderGlobalWarp());
-        EXPECT_LE(maxChannelDifference(exactImage(*gel, 2), renderWith(*r, true, false)), 3) << kCrowds[k].name;
+        const int steps = maxChannelDifference(exactImage(*gel, 2), renderWith(*r, true, false));
+        std::cout << kCrowds[k].name << " at scale 2: " << steps << " steps at most\n";
+        EXPECT_LE(steps, 1) << kCrowds[k].name;
         EXPECT_EQ(r->getSchedule().mShare, 1) << kCrowds[k].name;
     }
 }
