@@ -74,20 +74,15 @@ void Texture2d::upload(const uint8_t* pixels) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mId);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum layout = mAlpha ? GL_RGBA : GL_RGB;
-    const size_t values = size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3);
-    if (mFormat.mChannels == Format::Channels::Short) {
-        glTexImage2D(GL_TEXTURE_2D, 0, mAlpha ? GL_RGBA16 : GL_RGB16, mSize.x, mSize.y, 0, layout, GL_UNSIGNED_BYTE,
-                     pixels);
-    } else {
-        std::vector<uint8_t> zeros;
-        if (!pixels) {
-            zeros.assign(values, 0);
-            pixels = zeros.data();
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, mAlpha ? GL_RGBA8 : GL_RGB8, mSize.x, mSize.y, 0, layout, GL_UNSIGNED_BYTE,
-                     pixels);
+    const bool fine = mFormat.mChannels == Format::Channels::Short;
+    std::vector<uint8_t> zeros;
+    if (!pixels && !fine) {
+        zeros.assign(size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3), 0);
+        pixels = zeros.data();
     }
+    const GLint internal = fine ? (mAlpha ? GL_RGBA16 : GL_RGB16) : (mAlpha ? GL_RGBA8 : GL_RGB8);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, mSize.x, mSize.y, 0, mAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                 pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mFormat.mMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
