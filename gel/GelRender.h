@@ -205,8 +205,6 @@ private:
     // Band i's shapes: into alone as they are, or, for bands drawn together, their members'
     // bodies, smears and flames summed into added (drawn with additive blending).
     void appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i, const BandPlan& plan) const;
-    // The light a member's flame adds to a shared image over its own smear, at 1 / scale.
-    static void appendFlameLight(TriMesh& added, const Band& band, const Rectf& flame, float faint, float scale);
     // The batched schedule over the crowded lanes' bands combined.
     void renderCombined(const std::vector<BandPlan>& plans);
     // While renderCombined runs: the groups, and their members' bands and plans.

@@ -1,6 +1,7 @@
 #include "gel/GelRenderCombine.h"
 
 #include "gel/GelRenderPlan.h"
+#include "platform/gfx/TriMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,17 @@
 namespace velmor {
 
 namespace {
+
+// A quad over x1 .. x2, y1 .. y2 whose grey runs linearly from top (at y1) to bottom (at y2).
+void appendGreyRamp(TriMesh& mesh, float x1, float x2, float y1, float y2, float top, float bottom) {
+    const auto at = uint32_t(mesh.getNumVertices());
+    for (glm::vec2 p : {glm::vec2(x1, y1), glm::vec2(x2, y1), glm::vec2(x1, y2), glm::vec2(x2, y2)})
+        mesh.appendPosition(p);
+    for (float g : {top, top, bottom, bottom})
+        mesh.appendColorRgba(ColorA::gray(g));
+    mesh.appendTriangle(at, at + 1, at + 2);
+    mesh.appendTriangle(at + 2, at + 1, at + 3);
+}
 
 uint32_t bitsOf(float f) {
     uint32_t u = 0;
@@ -304,6 +316,40 @@ std::pair<int, int> centresIn(float y1, float y2, float scale) {
 }
 
 } // namespace
+
+void appendFlameLight(TriMesh& added, const Band& band, const Rectf& flame, float faint, float scale) {
+    const float core = std::clamp(faint * band.mBrightness, 0.f, 1.f);
+    const float y1 = flame.y1, y2 = std::min(flame.y2, band.mRect.y1);
+    if (!(y2 > y1))
+        return;
+    const bool smeared = band.mSmearAbove > 0;
+    // The smear's top row, and its grey there and at the band's edge.
+    const float top = smeared ? band.mRect.y1 - band.mSmearAbove : y2;
+    const float far = smeared ? faint * band.mSmearAboveBrightness[1] : 0.f;
+    const float edge = smeared ? faint * band.mSmearAboveBrightness[0] : 0.f;
+    auto own = [&](float y) { return std::clamp(far + (edge - far) * (y - top) / (band.mRect.y1 - top), 0.f, 1.f); };
+    // Cut where the smear starts, and where its grey crosses 0, 1 or the flame's: each piece is
+    // then one linear ramp.
+    std::vector<float> cuts{y1, y2};
+    if (smeared) {
+        cuts.push_back(top);
+        for (float level : {0.f, 1.f, core})
+            if ((far - level) * (edge - level) < 0)
+                cuts.push_back(top + (level - far) / (edge - far) * (band.mRect.y1 - top));
+    }
+    std::erase_if(cuts, [&](float y) { return !(y >= y1 && y <= y2); });
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const float a = cuts[k], b = cuts[k + 1];
+        if (!(b > a))
+            continue;
+        // No piece straddles the smear's top: its middle tells on which side it lies.
+        const bool inSmear = smeared && (a + b) / 2 >= top;
+        const float ga = inSmear ? own(a) : 0.f, gb = inSmear ? own(b) : 0.f;
+        appendGreyRamp(added, flame.x1, flame.x2, a, b, std::max(core - ga, 0.f) / scale,
+                       std::max(core - gb, 0.f) / scale);
+    }
+}
 
 RowGrey rowGrey(const std::vector<Band>& bands, const std::vector<size_t>& members, float faint, float scale,
                 int rows) {

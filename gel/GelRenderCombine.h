@@ -10,6 +10,8 @@
 
 namespace velmor {
 
+class TriMesh;
+
 // Where bands crowd past what any gel made by hand holds, bands of one lane that bend, blur and
 // tint alike are drawn into one band image and go through their passes together: planning and
 // passes then cost about as much per lane as for a spread one, however many bands it holds.
@@ -84,5 +86,11 @@ struct RowGrey {
 };
 RowGrey rowGrey(const std::vector<Band>& bands, const std::vector<size_t>& members, float faint, float scale,
                 int rows);
+
+// The light a member's flame adds to a shared band image over its own smear, at 1 / scale of its
+// grey: alone, the flame is drawn over the smear, so it adds its grey less the smear's (both
+// clipped at 1 as an 8-bit target clips them) and leaves the other members' light as it is.
+// Linear ramps over the flame's columns, cut where the smear starts and where its grey clips.
+void appendFlameLight(TriMesh& added, const Band& band, const Rectf& flame, float faint, float scale);
 
 } // namespace velmor

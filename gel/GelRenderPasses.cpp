@@ -44,17 +44,6 @@ void appendSolidRect(TriMesh& mesh, const Rectf& r, const ColorA& c) {
     mesh.appendTriangle(at + 2, at + 1, at + 3);
 }
 
-// A quad over x1 .. x2, y1 .. y2 whose grey runs linearly from top (at y1) to bottom (at y2).
-void appendGreyRamp(TriMesh& mesh, float x1, float x2, float y1, float y2, float top, float bottom) {
-    const auto at = uint32_t(mesh.getNumVertices());
-    for (glm::vec2 p : {glm::vec2(x1, y1), glm::vec2(x2, y1), glm::vec2(x1, y2), glm::vec2(x2, y2)})
-        mesh.appendPosition(p);
-    for (float g : {top, top, bottom, bottom})
-        mesh.appendColorRgba(ColorA::gray(g));
-    mesh.appendTriangle(at, at + 1, at + 2);
-    mesh.appendTriangle(at + 2, at + 1, at + 3);
-}
-
 // Writes to the channels given (bit k: channel k), or to all when all cellBands bands of a
 // place are written alike: a masked write costs the software driver a read of every pixel it writes.
 gl::ColorMask channelMask(unsigned channels, size_t cellBands) {
@@ -686,50 +675,6 @@ void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i,
     for (size_t m : members)
         for (const Rectf& r : (*mMemberPlans)[m].mFlames)
             appendFlameLight(added, (*mMemberBands)[m], r, faintFactor(), scale);
-}
-
-void GelRender::appendFlameLight(TriMesh& added, const Band& band, const Rectf& flame, float faint, float scale) {
-    // Alone, a flame is drawn over its own band's smear: what it adds is its grey less that of
-    // the smear it covers (both as an 8-bit target clips them), so that the light of the other
-    // bands sharing the image stays. The smear's grey is linear, clipped at 0 and 1: the flame
-    // is cut where the clipping starts, each piece a linear ramp.
-    const float core = std::clamp(faint * band.mBrightness, 0.f, 1.f);
-    const float y1 = flame.y1, y2 = std::min(flame.y2, band.mRect.y1);
-    if (!(y2 > y1))
-        return;
-    std::vector<float> cuts{y1};
-    float sy1 = y2, edge = 0, far = 0; // the smear's rows within the flame, and its greys
-    if (band.mSmearAbove > 0) {
-        const Rectf smear = smearRect(band.mRect, -1, band.mSmearAbove);
-        sy1 = smear.y1;
-        far = faint * band.mSmearAboveBrightness[1];
-        edge = faint * band.mSmearAboveBrightness[0];
-        if (sy1 > y1 && sy1 < y2)
-            cuts.push_back(sy1);
-        for (float level : {0.f, 1.f})
-            if ((far - level) * (edge - level) < 0) {
-                const float y = sy1 + (level - far) / (edge - far) * (smear.y2 - sy1);
-                if (y > std::max(y1, sy1) && y < y2)
-                    cuts.push_back(y);
-            }
-        std::sort(cuts.begin(), cuts.end());
-    }
-    cuts.push_back(y2);
-    auto own = [&](float y) {
-        if (y < sy1 || !(band.mSmearAbove > 0))
-            return 0.f;
-        return std::clamp(far + (edge - far) * (y - sy1) / (band.mRect.y1 - sy1), 0.f, 1.f);
-    };
-    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-        const float a = cuts[k], b = cuts[k + 1];
-        if (!(b > a))
-            continue;
-        // Each piece lies on one side of the smear's top edge: its middle tells which.
-        const bool inSmear = (a + b) / 2 >= sy1 && band.mSmearAbove > 0;
-        const float top = inSmear ? own(std::max(a, sy1)) : 0.f, bottom = inSmear ? own(b) : 0.f;
-        appendGreyRamp(added, flame.x1, flame.x2, a, b, std::max(core - top, 0.f) / scale,
-                       std::max(core - bottom, 0.f) / scale);
-    }
 }
 
 void GelRender::appendBandShapes(TriMesh& mesh, const Band& band, const BandPlan& plan, float shade) const {

@@ -185,3 +185,57 @@ TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
         EXPECT_GT(render.getSchedule().mCombined, 40000) << c.name;
     }
 }
+
+TEST(CrowdedBands, AFlameAddsOverItsOwnSmearWhatItShowsAlone) {
+    // Alone, a flame is drawn over its band's smear: a pixel there shows the flame's grey. In a
+    // shared image the smear stays and the flame adds the rest, so the two sum to the same grey,
+    // clipped as an 8-bit target clips them (a smear brighter than its flame cannot be darkened
+    // by adding: there the smear shows).
+    struct Case {
+        const char* name;
+        float smear, edge, far, brightness, faint, scale;
+    };
+    const Case cases[] = {
+        {"no smear", 0, 0, 0, 0.8f, 1, 1},
+        {"smear beyond the flame", 20, 0.6f, 0.1f, 0.8f, 1, 1},
+        {"smear within the flame", 4, 0.6f, 0.1f, 0.8f, 1, 1},
+        {"smear and flame clipped at 1", 20, 0.9f, 0.2f, 0.8f, 2, 1},
+        {"smear brighter than the flame near the band", 10, 0.6f, 0.1f, 0.3f, 1, 1},
+        {"at a quarter of the grey", 20, 0.6f, 0.1f, 0.8f, 1, 4},
+    };
+    for (const Case& c : cases) {
+        Band band;
+        band.mRect = Rectf(10, 50, 30, 54);
+        band.mBrightness = c.brightness;
+        band.mSmearAbove = c.smear;
+        band.mSmearAboveBrightness = {c.edge, c.far};
+        const Rectf flame(14, 40, 16, 50);
+        TriMesh mesh;
+        appendFlameLight(mesh, band, flame, c.faint, c.scale);
+        ASSERT_EQ(mesh.getNumVertices() % 4, 0u) << c.name;
+        const float core = std::min(c.faint * c.brightness, 1.f);
+        for (float y = 40.05f; y < 50; y += 0.1f) {
+            // The smear's grey alone, as its gradient quad leaves it in an 8-bit target.
+            float own = 0;
+            if (c.smear > 0 && y >= band.mRect.y1 - c.smear) {
+                const float t = (y - (band.mRect.y1 - c.smear)) / c.smear;
+                own = std::clamp(c.faint * (c.far + (c.edge - c.far) * t), 0.f, 1.f);
+            }
+            // The quads covering y, each a ramp from its top row to its bottom row.
+            int covering = 0;
+            float added = 0;
+            for (size_t q = 0; q < mesh.getNumVertices(); q += 4) {
+                const float a = mesh.getPositions()[q].y, b = mesh.getPositions()[q + 2].y;
+                EXPECT_EQ(mesh.getPositions()[q].x, flame.x1) << c.name;
+                EXPECT_EQ(mesh.getPositions()[q + 1].x, flame.x2) << c.name;
+                if (y >= a && y < b) {
+                    ++covering;
+                    const float top = mesh.getColors()[q].r, bottom = mesh.getColors()[q + 2].r;
+                    added += top + (bottom - top) * (y - a) / (b - a);
+                }
+            }
+            EXPECT_EQ(covering, 1) << c.name << " at " << y;
+            EXPECT_NEAR(own + added * c.scale, std::max(core, own), 1e-4f) << c.name << " at " << y;
+        }
+    }
+}
