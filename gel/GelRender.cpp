@@ -189,8 +189,9 @@ void GelRender::renderCombined(const std::vector<BandPlan>& plans) {
     mSchedule.mShare = combined.mShare;
     mSchedule.mAcrossLanes = combined.mAcrossLanes;
     mSchedule.mWorkAlone = combined.mWorkAlone;
-    // Shared band images are drawn at a fraction of their grey and added back at that many
-    // times: 8-bit passes would multiply their roundings as well.
+    // Crowded light is many faint bands: alone, 8-bit passes round each one's edges to black, and
+    // a band image drawn at a fraction of its grey and added back that many times multiplies its
+    // roundings as much. 16-bit passes keep the image within a few steps of the exact one.
     useTargets(true);
     // The schedule reads mBands: the drawn bands stand in for the input while it runs, and the
     // input is back afterwards even when the schedule throws.

@@ -68,8 +68,8 @@ public:
     // Bands to an atlas cell, one per colour channel (fewer where the driver cannot read one
     // channel as grey).
     int mAtlasChannels = 3;
-    // Every render on targets of 16-bit channels, as renders of shared band images are: passes
-    // that round 256 times finer. Tests measure images against it.
+    // Every render on targets of 16-bit channels, as renders that combine crowded bands are:
+    // passes that round 256 times finer. Tests measure images against it.
     bool mFineTargets = false;
     // Past the crowding threshold (gel/GelRenderCombine.h), the batched schedule draws the bands
     // of a crowded lane that bend, blur and tint alike together. Off: every band alone.
@@ -192,7 +192,7 @@ private:
         return base.colorTexture(gl::Texture2d::Format().channels(mTargetChannels));
     }
     // Remakes the targets when their channels are not those this render needs: 16 bits where
-    // band images are shared (or mFineTargets), else 8. Back to 8 when 16 cannot be made.
+    // crowded bands are combined (or mFineTargets), else 8. Back to 8 when 16 cannot be made.
     void useTargets(bool fine);
     // The blur program of a kernel of taps (5, 9 or 13).
     const gl::GlslProgRef& blurProgram(int taps) const;
