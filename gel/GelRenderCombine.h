@@ -44,11 +44,12 @@ bool areCrowded(const std::vector<Band>& bands);
 // and colour (a kind) are laid on tracks along the lane, the bands of one track never meeting
 // (their guards apart); a drawn band stands for the members of mShare tracks, drawn with additive
 // blending into one band image. With mShare 1 members meet nowhere and the image is that of every
-// band alone (the members' shapes are summed row by row as the rasteriser fills them); only where
+// band alone on the same targets (the members' shapes are summed row by row as the rasteriser fills them); only where
 // the passes would cost more than kWorkBudget, or more than kDeepest drawn bands of a run would
-// meet, do more tracks share a drawn band. Their members meet, and faint light that alone would
-// round to black in each band's passes is summed before it is rounded: the image differs from
-// rendering each band alone by up to tens of grey steps at the edges of crowded light. A drawn
+// meet, do more tracks share a drawn band. Their members meet, and their faint light is summed
+// before it is rounded: on the 16-bit targets a combining render uses, the image stays within a
+// few grey steps of every band alone on such targets (not of every band alone at 8 bits, where
+// each faint band's edges round to black). A drawn
 // band's members are drawn at 1 / mScale of their grey (mScale: the most light they put on one
 // row of one lane, at least 1), so its image never clips, and it is added at mScale times their
 // colour. When even that would cost more than kWorkBudget in more than kMostDrawnBands drawn

@@ -651,8 +651,8 @@ void GelRender::appendDrawnShapes(TriMesh& alone, TriMesh& added, size_t i,
         appendBandShapes(alone, (*mMemberBands)[members.front()], (*mMemberPlans)[members.front()]);
         return;
     }
-    // Bodies and smears summed row by row (the members of a lane share their columns); flames over
-    // them, as each band draws its own over its smear.
+    // Bodies and smears summed row by row (the members of a lane share their columns); each flame
+    // adds what it shows over its own band's smear.
     auto strips = [&](const std::vector<size_t>& ofLane) {
         const Rectf& lead = (*mMemberBands)[ofLane.front()].mRect;
         const RowGrey grey = rowGrey(*mMemberBands, ofLane, faintFactor(), mScale, mPixelSize.y);
