@@ -52,9 +52,6 @@ struct Primitive {
     // Lines, strips and polylines; for a unit quad, the corners of the parts drawn (two per
     // rectangle; none: the whole square).
     std::vector<glm::vec2> points;
-    // For a unit quad's parts, where each reads the texture coordinates (corner coordinates,
-    // two per rectangle); none: where it is drawn.
-    std::vector<glm::vec2> texPoints;
     bool closed = false;
     std::shared_ptr<const Texture2d> texture;
     // What a blit copies from.

@@ -164,16 +164,4 @@ void drawUnitQuadParts(const std::vector<Rectf>& parts) {
     backend().draw(p);
 }
 
-void drawUnitQuadParts(const std::vector<Rectf>& parts, const std::vector<Rectf>& texParts) {
-    if (parts.empty())
-        return;
-    if (texParts.size() != parts.size())
-        throw Exception("drawUnitQuadParts: " + std::to_string(parts.size()) + " parts but " +
-                        std::to_string(texParts.size()) + " texture parts");
-    Primitive p = make(PrimitiveKind::UnitQuad);
-    p.points = cornersOf(parts);
-    p.texPoints = cornersOf(texParts);
-    backend().draw(p);
-}
-
 } // namespace velmor::gl

@@ -60,9 +60,5 @@ void drawUnitQuad();
 // Parts of that square (corner coordinates, each rectangle as two triangles) in one draw, as
 // drawUnitQuad would draw them under a scissor box around each.
 void drawUnitQuadParts(const std::vector<Rectf>& parts);
-// The same, each part taking the texture coordinates of its own rectangle in texParts (as
-// many, corner coordinates): a part drawn where texParts says it reads. An edge of no width
-// or height reads one column or row over the whole part.
-void drawUnitQuadParts(const std::vector<Rectf>& parts, const std::vector<Rectf>& texParts);
 
 } // namespace velmor::gl

@@ -274,19 +274,15 @@ void GlBackend::blit(const Fbo& from, const Rectf& box) {
     applyFramebuffer();
 }
 
-void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners,
-                                  const std::vector<glm::vec2>& texCorners) {
+void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners) {
     const glm::vec4 c = state().color.toVec();
-    const std::vector<glm::vec2>& tex = texCorners.size() == corners.size() ? texCorners : corners;
     std::vector<Vertex> vertices;
     vertices.reserve(corners.size() / 2 * 6);
     for (size_t i = 0; i + 1 < corners.size(); i += 2) {
         const glm::vec2 a = corners[i], b = corners[i + 1];
         const glm::vec2 q[4] = {a, {b.x, a.y}, {a.x, b.y}, b};
-        const glm::vec2 ta = tex[i], tb = tex[i + 1];
-        const glm::vec2 t[4] = {ta, {tb.x, ta.y}, {ta.x, tb.y}, tb};
         for (int k : {0, 1, 2, 2, 1, 3})
-            vertices.push_back({q[k], t[k], c});
+            vertices.push_back({q[k], q[k], c}); // read where drawn, as the whole square is
     }
     glBindVertexArray(mVao);
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
@@ -296,12 +292,12 @@ void GlBackend::drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::v
     applyProgram();
 }
 
-void GlBackend::drawUnitQuad(const std::vector<glm::vec2>& parts, const std::vector<glm::vec2>& texParts) {
+void GlBackend::drawUnitQuad(const std::vector<glm::vec2>& parts) {
     const auto& prog = state().program;
     if (!prog || !prog->getHandle())
         return;
     if (!parts.empty()) {
-        drawUnitQuadParts(*prog, parts, texParts);
+        drawUnitQuadParts(*prog, parts);
         return;
     }
     glBindVertexArray(mQuadVao);
@@ -322,7 +318,7 @@ void GlBackend::draw(const Primitive& p) {
             drawMesh(*p.mesh);
         break;
     case PrimitiveKind::UnitQuad:
-        drawUnitQuad(p.points, p.texPoints);
+        drawUnitQuad(p.points);
         break;
     case PrimitiveKind::Blit:
         if (p.source && p.source->isComplete())

@@ -34,9 +34,8 @@ private:
     void drawLines(const Geometry& g);
     void drawMesh(const TriMesh& mesh);
     void blit(const Fbo& from, const Rectf& box);
-    void drawUnitQuad(const std::vector<glm::vec2>& parts, const std::vector<glm::vec2>& texParts);
-    void drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners,
-                           const std::vector<glm::vec2>& texCorners);
+    void drawUnitQuad(const std::vector<glm::vec2>& parts);
+    void drawUnitQuadParts(const GlslProg& prog, const std::vector<glm::vec2>& corners);
     size_t stream(const void* data, size_t bytes, unsigned target);
     void useForDraw(const GlslProg& prog, int mvpLocation);
     void useForDraw(const GlslProg& prog, int mvpLocation, const glm::mat4& mvp);

@@ -159,31 +159,3 @@ void main() { oColor = texture(uTex0, vTexCoord) + texture(uTex1, vTexCoord); }
     EXPECT_TRUE(near(px(s, 45, 5), kBlue));
 }
 
-TEST_F(Programs, UnitQuadPartsReadWhereTheirTextureParts) {
-    // Four rows of four colours; the left half reads the second row's centre on every row of
-    // its own, the right half reads where it is drawn.
-    Surface8u rows(4, 4, true);
-    const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            std::copy(colours[y], colours[y] + 4, rows.pixel(x, y));
-    Surface8u s = drawFrame([&] {
-        auto prog = gl::GlslProg::create(kVertex, kFragment);
-        gl::ScopedGlslProg bind(prog);
-        gl::ScopedTextureBind texture(gl::Texture2d::create(rows), 0);
-        prog->uniform("uOffset", glm::vec2(0, 0));
-        prog->uniform("uScale", glm::vec2(40, 40));
-        prog->uniform("uTex0", 0);
-        prog->uniform("uUseTexture", 1);
-        gl::drawUnitQuadParts({Rectf(0, 0, 0.5f, 1), Rectf(0.5f, 0, 1, 1)},
-                              {Rectf(0, 0.375f, 0.5f, 0.375f), Rectf(0.5f, 0, 1, 1)});
-        EXPECT_THROW(gl::drawUnitQuadParts({Rectf(0, 0, 1, 1)}, {}), Exception);
-    });
-    // The right half shows every row (between texel centres, a blend of two).
-    EXPECT_GT(px(s, 30, 2).r, 0.9f);
-    EXPECT_GT(px(s, 30, 24).b, 0.9f);
-    EXPECT_TRUE(near(px(s, 30, 36), {1, 1, 1, 1}));
-    // The left half, the second row alone at every row of its own.
-    for (int y : {1, 5, 15, 25, 38})
-        EXPECT_TRUE(near(px(s, 5, y), kGreen)) << y;
-}
