@@ -75,14 +75,17 @@ void Texture2d::upload(const uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, mId);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool fine = mFormat.mChannels == Format::Channels::Short;
+    // Zeros of the channels' own size, so the driver copies them without converting each.
+    const size_t channelBytes = fine ? 2 : 1;
     std::vector<uint8_t> zeros;
-    if (!pixels && !fine) {
-        zeros.assign(size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3), 0);
+    GLenum type = GL_UNSIGNED_BYTE;
+    if (!pixels) {
+        zeros.assign(size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3) * channelBytes, 0);
         pixels = zeros.data();
+        type = fine ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
     }
     const GLint internal = fine ? (mAlpha ? GL_RGBA16 : GL_RGB16) : (mAlpha ? GL_RGBA8 : GL_RGB8);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, mSize.x, mSize.y, 0, mAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, mSize.x, mSize.y, 0, mAlpha ? GL_RGBA : GL_RGB, type, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mFormat.mMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -47,8 +47,8 @@ public:
 
     // Uploads the surface (rows top first; RGB or RGBA as the surface is).
     static std::shared_ptr<Texture2d> create(const Surface8u& surface, const Format& format = Format());
-    // An RGBA8 texture of the given size, cleared to transparent black; one of 16-bit channels
-    // is left for its Fbo to clear (zeros sent from here would cost a conversion of each).
+    // A texture of the given size (RGBA, or RGB without alpha; channels of 8 or 16 bits), cleared
+    // to transparent black.
     static std::shared_ptr<Texture2d> create(int width, int height, const Format& format = Format(),
                                              bool alpha = true);
     // The largest width or height the driver takes (16384 without a GL context).

@@ -1,6 +1,8 @@
 #include "DrawApp.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
+#include <vector>
 
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlContext.h"
@@ -131,6 +133,48 @@ TEST_F(Textures, SixteenBitTargetsStartBlackAndKeepWhatEightBitOnesRoundAway) {
     EXPECT_TRUE(near(px(s, 8, 40), kWhite, 0.5f / 255));
     for (int y : {8, 24, 40}) // the right halves were never drawn
         EXPECT_TRUE(near(px(s, 56, y), kBlack, 0.5f / 255)) << y;
+}
+
+namespace {
+
+// Every value of a texture's base level as the driver holds it, widened to 16 bits (RGBA).
+std::vector<uint16_t> readBack(const gl::Texture2d& texture) {
+    std::vector<uint16_t> values(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4, 1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture.getId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_SHORT, values.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return values;
+}
+
+} // namespace
+
+// Memory a texture gave back still holds its pixels; a texture made after it, of either channel
+// size and with or without alpha, holds none of them.
+TEST_F(Textures, FreshTexturesHoldZerosWhateverTheirChannels) {
+    using Channels = gl::Texture2d::Format::Channels;
+    drawFrame([] {
+        for (Channels channels : {Channels::Byte, Channels::Short}) {
+            for (bool alpha : {true, false}) {
+                const auto format = gl::Texture2d::Format().channels(channels);
+                Surface8u white(20, 10, alpha);
+                std::fill_n(white.getData(), white.getRowBytes() * 10, uint8_t(255));
+                for (int round = 0; round < 4; ++round) {
+                    gl::Texture2d::create(20, 10, format, alpha)->update(white);
+                    const auto fresh = gl::Texture2d::create(20, 10, format, alpha);
+                    const std::vector<uint16_t> values = readBack(*fresh);
+                    const size_t lit = size_t(
+                        std::count_if(values.begin(), values.end(), [&](uint16_t v) { return v != 0; }));
+                    // Without alpha the driver reads alpha back as one.
+                    EXPECT_EQ(lit, alpha ? 0u : values.size() / 4)
+                        << (channels == Channels::Short ? "16" : "8") << "-bit, alpha " << alpha << ", round "
+                        << round;
+                }
+            }
+        }
+    });
 }
 
 TEST_F(Textures, UpdateReplacesPixelsAndChecksSize) {
