@@ -73,6 +73,8 @@ VelmorApp::~VelmorApp() {
 void VelmorApp::prepareSettings(Settings* settings) {
     settings->setResizable(kConfig.mEnableWindowResize);
     settings->setHighDensityDisplayEnabled(kConfig.mEnableHighDensityDisplay);
+    settings->setTitle(kName);
+    setProgramName(kName);
 }
 
 std::shared_ptr<gl::TextureFont> VelmorApp::getUIFont(int scale, int* outScale) const {

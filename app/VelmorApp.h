@@ -52,7 +52,11 @@ public:
     VelmorApp();
     ~VelmorApp() override;
 
-    // Before the window opens: resizable and high density as configured; nothing else.
+    // The main window's title, and the program name the file panels give GTK.
+    static constexpr const char* kName = "Velmor";
+
+    // Before the window opens: resizable and high density as configured, titled kName (the name
+    // the file panels give GTK too).
     static void prepareSettings(Settings* settings);
 
     // The font for a whole content scale: the double-size one for exactly 2 (storing 2), else the

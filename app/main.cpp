@@ -13,7 +13,7 @@ void applyRendererOptions(velmor::App::Settings* settings) {
 
 int main(int, char**) {
     // The launcher prints why it failed; its status becomes the program's.
-    return velmor::runApp<velmor::VelmorApp>("VelmorApp", [](velmor::App::Settings* settings) {
+    return velmor::runApp<velmor::VelmorApp>(velmor::VelmorApp::kName, [](velmor::App::Settings* settings) {
         applyRendererOptions(settings);
         velmor::VelmorApp::prepareSettings(settings);
     });

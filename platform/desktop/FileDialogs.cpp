@@ -11,6 +11,7 @@ namespace {
 struct DialogState {
     std::shared_ptr<FileDialogs> dialogs;
     std::function<void()> modalEnded;
+    std::string programName;
 };
 
 DialogState& state() {
@@ -47,6 +48,14 @@ std::optional<fs::path> getSaveFilePath(const std::vector<std::string>& extensio
 void showMessage(const std::string& primary, const std::string& secondary) {
     currentDialogs().showMessage(primary, secondary);
     modalEnded();
+}
+
+void setProgramName(const std::string& name) {
+    state().programName = name;
+}
+
+const std::string& getProgramName() {
+    return state().programName;
 }
 
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) {

@@ -36,6 +36,11 @@ std::optional<boost::filesystem::path> getSaveFilePath(const std::vector<std::st
 // Shows a message with the current panels, then runs the modal-dialog handler.
 void showMessage(const std::string& primary, const std::string& secondary);
 
+// The program's name as the panels give it: the title of messages, and GTK's program and
+// application name (taken when GTK starts, at the first panel). Empty until set: GTK's own.
+void setProgramName(const std::string& name);
+const std::string& getProgramName();
+
 // Replaces the panels (tests install a fake); null goes back to GTK.
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
 

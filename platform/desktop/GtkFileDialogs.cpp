@@ -82,7 +82,8 @@ void runMessage(const std::string& primary, const std::string& secondary) {
     if (!secondary.empty())
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                                  validUtf8(secondary).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), "Velmor");
+    if (!getProgramName().empty())
+        gtk_window_set_title(GTK_WINDOW(dialog), getProgramName().c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
@@ -119,6 +120,11 @@ public:
 bool initGtk() {
     static const bool ready = [] {
         gtk_disable_setlocale();
+        // The panels' windows then carry the main window's name (their class, the task list).
+        if (!getProgramName().empty()) {
+            g_set_prgname(getProgramName().c_str());
+            g_set_application_name(getProgramName().c_str());
+        }
         const bool ok = gtk_init_check(nullptr, nullptr);
         if (!ok)
             std::cerr << "File dialogs unavailable: GTK could not open the display\n";

@@ -39,6 +39,8 @@ public:
     float getContentScale() const { return mScale; }
     glm::ivec2 getFramebufferSize() const { return mSize * int(mScale); }
     bool isMinimized() const { return mMinimized; }
+    // The title it was made with.
+    const std::string& getTitle() const { return mFormat.title; }
 
     // Takes effect for layout at once; the window system follows.
     void setSize(glm::ivec2 points);

@@ -79,6 +79,8 @@ struct GtkDialogDriver::Impl {
 
     static SeenDialog describe(GtkWidget* dialog) {
         SeenDialog d;
+        const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
+        d.title = title ? title : "";
         if (!GTK_IS_FILE_CHOOSER(dialog)) {
             d.kind = "question";
             if (GTK_IS_MESSAGE_DIALOG(dialog)) {
@@ -121,6 +123,11 @@ const std::vector<SeenDialog>& GtkDialogDriver::getSeen() const {
 
 bool GtkDialogDriver::displayAvailable() {
     return initGtk();
+}
+
+std::string GtkDialogDriver::programName() {
+    const gchar* name = g_get_prgname();
+    return name ? name : "";
 }
 
 } // namespace velmor::testing

@@ -18,6 +18,7 @@ struct DialogAnswer {
 // What a dialog looked like when it was answered.
 struct SeenDialog {
     std::string kind;          // "open", "save", "question" or "message"
+    std::string title;         // the window's title
     std::string filterName;    // the chooser's current filter
     std::string currentName;   // the save panel's name field as the dialog opened
     std::string text;          // a question's or message's main text
@@ -37,6 +38,8 @@ public:
 
     // True when GTK can open the display (started the way the panels start it).
     static bool displayAvailable();
+    // The program name GTK was given ("" when none).
+    static std::string programName();
 
 private:
     struct Impl;

@@ -45,6 +45,14 @@ bool sameRects(const std::vector<Rectf>& a, const std::vector<Rectf>& b) {
            });
 }
 
+// One name for the main window and the panels and messages GTK shows.
+TEST_F(AppFixture, TheWindowAndTheFilePanelsCarryTheProgramsName) {
+    setProgramName("");
+    launch();
+    EXPECT_EQ(mHarness->app().getWindow()->getTitle(), "Velmor");
+    EXPECT_EQ(getProgramName(), "Velmor");
+}
+
 TEST_F(AppFixture, StartUpPlacesTheGelAndButtonsAndLoadsTheTuningFiles) {
     ::testing::internal::CaptureStdout();
     ClockedApp& app = launch();

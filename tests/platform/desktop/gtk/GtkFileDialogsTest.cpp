@@ -16,15 +16,19 @@ namespace {
 
 class GtkPanels : public ::testing::Test {
 protected:
+    static constexpr const char* kName = "Velmor panels";
+
     void SetUp() override {
         // Keeps GTK from looking for a settings daemon the test machine does not run.
         setenv("GSETTINGS_BACKEND", "memory", 0);
+        setProgramName(kName); // before GTK starts, as the application does
         if (!GtkDialogDriver::displayAvailable())
             GTEST_SKIP() << "no display";
         setFileDialogs(makeGtkFileDialogs());
         setModalDialogEndedHandler([this] { ++mModalEnded; });
     }
     void TearDown() override {
+        setProgramName("");
         setFileDialogs(nullptr);
         setModalDialogEndedHandler(nullptr);
     }
@@ -89,7 +93,16 @@ TEST_F(GtkPanels, AMessageShowsItsTextsAndEndsLikeAPanel) {
 // A file name need not be UTF-8; the message still shows, its stray bytes replaced.
 TEST_F(GtkPanels, AMessageNamingAFileThatIsNotUtf8StillShowsIt) {
     GtkDialogDriver driver({DialogAnswer{true, {}}});
-    showMessage("The file could not be opened.", "/tmp/caf\xe9.json: holds no sample");
+    showMessage("The sample could not be saved.", "/tmp/caf\xe9.json: Permission denied");
     ASSERT_EQ(driver.getSeen().size(), 1u);
-    EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/caf\uFFFD.json: holds no sample");
+    EXPECT_EQ(driver.getSeen()[0].secondaryText, "/tmp/caf\uFFFD.json: Permission denied");
+}
+
+// GTK carries the program's name, and a message is titled with it.
+TEST_F(GtkPanels, GtkAndItsMessagesCarryTheProgramName) {
+    EXPECT_EQ(GtkDialogDriver::programName(), kName);
+    GtkDialogDriver driver({DialogAnswer{true, {}}});
+    showMessage("The gel could not be saved.", "/tmp/a.json: Permission denied");
+    ASSERT_EQ(driver.getSeen().size(), 1u);
+    EXPECT_EQ(driver.getSeen()[0].title, kName);
 }
