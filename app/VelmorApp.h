@@ -7,7 +7,6 @@
 #include <boost/filesystem/path.hpp>
 #include <functional>
 #include <glm/vec2.hpp>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,9 +92,9 @@ public:
     // The save-file root: the "Velmor" header (version, type), then the payload unchanged.
     JsonTree wrapJsonToSaveInFile(const JsonTree& payload, const std::string& type) const;
 
-    // The open and save panels. A cancelled panel changes and writes nothing; a failed save
-    // prints one line and leaves any existing file whole. A save, open or drop that fails or is
-    // refused also shows one message naming each such file and why.
+    // The open and save panels. A cancelled panel changes and writes nothing. A failed open
+    // prints its loader's line and changes nothing; a failed save prints one line, leaves any
+    // existing file whole and shows one message.
     void promptUserToOpenFile();
     void promptUserToSaveGel();
     void promptUserToSaveGel(std::shared_ptr<Gel> gel);
@@ -103,12 +102,6 @@ public:
     void promptUserToSaveSelectedSample();
     // A lane of the gel view is selected.
     bool isSampleSelected() const;
-
-    // A file of the user's command that could not be saved, opened or dropped, and why.
-    struct FileProblem {
-        boost::filesystem::path path;
-        std::string cause;
-    };
 
     void makeGel();
     void makeSettingsBtn();
@@ -126,26 +119,13 @@ private:
                        std::shared_ptr<Sample>* outSample);
     void loadJsonFile(const boost::filesystem::path& path, const glm::vec2* dropPosition,
                       std::shared_ptr<Sample>* outSample);
-    // Puts a read sample into a lane (or hands it out); throws, changing nothing, when the gel
-    // could not hold it (ExcBudget) or has no empty lane for it.
+    // Puts a read sample into a lane (or hands it out); throws ExcBudget, changing nothing, when
+    // the gel could not hold it. With every lane full it is discarded.
     void receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* dropPosition,
                        std::shared_ptr<Sample>* outSample);
     void loadImageFile(const boost::filesystem::path& path, const glm::vec2* dropPosition);
     // The save panel, then the payload made and written in its save-file wrapper.
     void promptUserToSave(const std::function<JsonTree()>& makePayload, const std::string& type);
-
-    // Runs a file command the user gave; what it could not do is shown in one message at its
-    // end, headed by heading(number of files that failed). Loads outside such a command (the
-    // ladder at start-up) show none.
-    void runFileCommand(const std::function<void()>& command,
-                        const std::function<std::string(size_t)>& heading);
-    // Noted for the message of the command in progress, if any.
-    void noteFileProblem(const boost::filesystem::path& path, const std::string& cause);
-    // Inside a catch handler of a loader: prints the loader's line (line, the quoted path, and for
-    // a refusal its reason) to out and notes the cause.
-    void reportLoadFailure(std::ostream& out, const char* line, const boost::filesystem::path& path);
-
-    std::vector<FileProblem>* mFileProblems = nullptr;
 
     // Owner of this application's watcher registrations.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);

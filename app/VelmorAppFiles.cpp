@@ -76,98 +76,25 @@ std::optional<std::string> writeSaveFile(const VelmorApp& app, const boost::file
     }
 }
 
-// A sample read whole that the gel cannot take; what() is the reason.
-class ExcRefused : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// A reader's message on one line, and not so long that it fills the screen.
-std::string causeLine(const std::string& text) {
-    constexpr size_t kMaxCause = 200;
-    std::string line;
-    for (char c : text) {
-        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
-        if (!blank || (!line.empty() && line.back() != ' '))
-            line += blank ? ' ' : c;
+// Inside a catch handler of a loader: the loader's line (line, the quoted path, and for a file
+// refused by a budget the budget it passes).
+void printLoadFailure(std::ostream& out, const char* line, const boost::filesystem::path& path) {
+    std::string budget;
+    try {
+        throw;
+    } catch (const ExcBudget& e) {
+        budget = e.what();
+    } catch (...) {
     }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    if (line.size() > kMaxCause) {
-        size_t cut = kMaxCause;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a character's bytes
-        line = line.substr(0, cut) + "…";
-    }
-    return line.empty() ? std::string("Unknown error") : line;
-}
-
-// The message's details: one line per file, at most kMaxListed of them.
-std::string listFileProblems(const std::vector<VelmorApp::FileProblem>& problems) {
-    constexpr size_t kMaxListed = 20;
-    std::string text;
-    for (size_t i = 0; i < problems.size() && i < kMaxListed; ++i)
-        text += (i ? "\n" : "") + problems[i].path.string() + ": " + problems[i].cause;
-    if (problems.size() > kMaxListed)
-        text += "\nand " + std::to_string(problems.size() - kMaxListed) + " more";
-    return text;
-}
-
-std::string openHeading(size_t) {
-    return "The file could not be opened.";
-}
-
-std::string dropHeading(size_t failed) {
-    return failed == 1 ? std::string("A dropped file could not be opened.")
-                       : std::to_string(failed) + " dropped files could not be opened.";
+    out << line << quotePath(path) << "'" << (budget.empty() ? "" : ": " + budget) << std::endl;
 }
 
 } // namespace
 
-void VelmorApp::runFileCommand(const std::function<void()>& command,
-                               const std::function<std::string(size_t)>& heading) {
-    std::vector<FileProblem> problems;
-    std::vector<FileProblem>* outer = mFileProblems;
-    mFileProblems = &problems;
-    command();
-    mFileProblems = outer;
-    if (!problems.empty())
-        showMessage(heading(problems.size()), listFileProblems(problems));
-}
-
-void VelmorApp::noteFileProblem(const boost::filesystem::path& path, const std::string& cause) {
-    if (mFileProblems)
-        mFileProblems->push_back({path, cause});
-}
-
-void VelmorApp::reportLoadFailure(std::ostream& out, const char* line, const boost::filesystem::path& path) {
-    std::string shown; // the reason the line gives: budgets and refusals
-    std::string cause;
-    try {
-        throw;
-    } catch (const ExcBudget& e) {
-        shown = cause = e.what();
-    } catch (const ExcRefused& e) {
-        shown = cause = e.what();
-    } catch (const ExcFileIo& e) {
-        cause = causeLine(e.cause());
-    } catch (const std::exception& e) {
-        cause = causeLine(e.what());
-    } catch (...) {
-        cause = "Unknown error";
-    }
-    out << line << quotePath(path) << "'" << (shown.empty() ? "" : ": " + shown) << std::endl;
-    noteFileProblem(path, cause);
-}
-
 void VelmorApp::fileDrop(FileDropEvent event) {
     glm::vec2 position(event.getPos());
-    runFileCommand(
-        [&] {
-            for (const boost::filesystem::path& file : event.getFiles())
-                load(file, &position, nullptr);
-        },
-        dropHeading);
+    for (const boost::filesystem::path& file : event.getFiles())
+        load(file, &position, nullptr);
 }
 
 void VelmorApp::load(const boost::filesystem::path& path, const glm::vec2* dropPosition,
@@ -189,11 +116,9 @@ void VelmorApp::loadXmlSample(const boost::filesystem::path& path, const glm::ve
         std::shared_ptr<Sample> sample;
         if (doc.hasChild(Sample::kRootXMLNodeName))
             sample = std::make_shared<Sample>(doc);
-        else
-            noteFileProblem(path, "holds no sample");
         receiveSample(sample, dropPosition, outSample);
     } catch (...) {
-        reportLoadFailure(std::cout, "Failed to load .xml '", path);
+        printLoadFailure(std::cout, "Failed to load .xml '", path);
     }
 }
 
@@ -203,23 +128,16 @@ void VelmorApp::loadJsonFile(const boost::filesystem::path& path, const glm::vec
         JsonTree tree = JsonTree::load(path);
         std::string type = getJsonSaveFileType(tree);
         if (type == "sample") {
-            std::shared_ptr<Sample> sample = tryJsonToSample(tree);
-            if (!sample)
-                noteFileProblem(path, "holds no sample");
-            receiveSample(sample, dropPosition, outSample);
+            receiveSample(tryJsonToSample(tree), dropPosition, outSample);
         } else if (type == "gel") {
             std::shared_ptr<Gel> gel = tryJsonToGel(tree);
-            if (!gel)
-                noteFileProblem(path, "holds no gel");
             if (gel && mGelView)
                 mGelView->setGel(gel);
         } else {
             std::cerr << "Unknown json file type '" << type << "'" << std::endl;
-            noteFileProblem(path, type.empty() ? std::string("not a sample or gel file")
-                                               : "unknown file type '" + type + "'");
         }
     } catch (...) {
-        reportLoadFailure(std::cerr, "Failed to load .json '", path);
+        printLoadFailure(std::cerr, "Failed to load .json '", path);
     }
 }
 
@@ -237,7 +155,7 @@ void VelmorApp::loadImageFile(const boost::filesystem::path& path, const glm::ve
         mViews.addView(view);
         mViews.setKeyboardFocusView(view);
     } catch (...) {
-        reportLoadFailure(std::cout, "Failed to load image '", path);
+        printLoadFailure(std::cout, "Failed to load image '", path);
     }
 }
 
@@ -256,7 +174,7 @@ void VelmorApp::receiveSample(std::shared_ptr<Sample> sample, const glm::vec2* d
     if (lane == -1)
         lane = gelView->mGel->getFirstEmptyLane();
     if (lane == -1)
-        throw ExcRefused("every lane holds a sample");
+        return; // every lane holds a sample: discarded without a word
     // Throws past a budget, leaving the gel as it was.
     Budget::checkReplace(*gelView->mGel, lane, *sample);
     gelView->setSample(lane, sample);
@@ -309,7 +227,7 @@ JsonTree VelmorApp::wrapJsonToSaveInFile(const JsonTree& payload, const std::str
 
 void VelmorApp::promptUserToOpenFile() {
     if (auto path = getOpenFilePath({"json", "xml"}))
-        runFileCommand([&] { load(*path, nullptr, nullptr); }, openHeading);
+        load(*path, nullptr, nullptr);
 }
 
 void VelmorApp::promptUserToSaveGel() {
@@ -354,7 +272,9 @@ void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, c
     boost::filesystem::path path = *chosen;
     if (std::optional<std::string> cause = writeSaveFile(*this, path, makePayload, type)) {
         std::cerr << "Failed to save .json '" << quotePath(path) << "': " << *cause << std::endl;
-        showMessage("The " + type + " could not be saved.", listFileProblems({{path, *cause}}));
+        // Unlike a failed open, which loses nothing, an unseen failed save lets the user quit
+        // believing the work kept.
+        showMessage("The " + type + " could not be saved.", path.string() + ": " + *cause);
     }
 }
 

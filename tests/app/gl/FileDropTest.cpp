@@ -110,8 +110,8 @@ TEST_P(FileDrop, ASampleGoesUnderThePointerWhenThatLaneIsEmptyElseToTheFirstEmpt
     }
 }
 
-// Each file gets its line, and the drop one message listing them all.
-TEST_P(FileDrop, WithEveryLaneFullTheSamplesAreDiscardedAndOneMessageListsTheirFiles) {
+// No line and no message: nothing of the gel's or the file's is lost.
+TEST_P(FileDrop, WithEveryLaneFullTheSamplesAreDiscardedSilently) {
     auto file = write("dropped.json", sampleFile("Dropped"));
     auto second = write("second.json", sampleFile("Second"));
     for (int lane = 1; lane < 7; ++lane)
@@ -119,19 +119,17 @@ TEST_P(FileDrop, WithEveryLaneFullTheSamplesAreDiscardedAndOneMessageListsTheirF
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     mHarness->dropFiles(columnPoint(3), {file, second});
+    mHarness->runFrames(2);
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string refused = "': every lane holds a sample\n";
-    EXPECT_EQ(err, "Failed to load .json '\"" + file.string() + "\"" + refused + "Failed to load .json '\"" +
-                       second.string() + "\"" + refused);
+    EXPECT_EQ(err, "");
     const std::string verified = "Verified json save file, version '1.0', type 'sample'\n";
     EXPECT_EQ(out, verified + verified + verified + verified);
-    for (int lane = 0; lane < 7; ++lane)
+    for (int lane = 0; lane < 7; ++lane) {
         EXPECT_NE(laneName(lane), "Dropped") << lane;
-    ASSERT_EQ(mDialogs->getMessages().size(), 1u);
-    EXPECT_EQ(mDialogs->getMessages()[0].primary, "2 dropped files could not be opened.");
-    EXPECT_EQ(mDialogs->getMessages()[0].secondary, file.string() + ": every lane holds a sample\n" +
-                                                        second.string() + ": every lane holds a sample");
+        EXPECT_NE(laneName(lane), "Second") << lane;
+    }
+    EXPECT_TRUE(mDialogs->getMessages().empty());
 }
 
 TEST_P(FileDrop, ThreeSamplesAtOnceFillThePointedLaneThenTheFirstEmptyOnes) {

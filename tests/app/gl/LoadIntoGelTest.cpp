@@ -74,9 +74,8 @@ TEST_F(LoadIntoGel, OverAnOccupiedLaneOrOutsideTheGelTheFirstEmptyLaneIsChosen) 
     EXPECT_EQ(laneName(2), "Dropped");
 }
 
-// The sample is discarded with one line naming its file; a load that is no command of the
-// user's (the ladder at start-up loads this way) shows no message.
-TEST_F(LoadIntoGel, WithEveryLaneFullTheSampleIsDiscardedWithOneLineNamingTheFile) {
+// Neither a line nor a message, for a JSON sample or an older XML one.
+TEST_F(LoadIntoGel, WithEveryLaneFullTheSampleIsDiscardedSilently) {
     for (int i = 1; i < 7; ++i)
         mApp->load(mSampleFile, nullptr, nullptr);
     const fs::path xml =
@@ -85,11 +84,11 @@ TEST_F(LoadIntoGel, WithEveryLaneFullTheSampleIsDiscardedWithOneLineNamingTheFil
     ::testing::internal::CaptureStderr();
     mApp->load(mSampleFile, nullptr, nullptr);
     mApp->load(xml, nullptr, nullptr);
+    mHarness->runFrames(2);
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(err, "Failed to load .json '\"" + mSampleFile.string() + "\"': every lane holds a sample\n");
-    EXPECT_EQ(out.substr(out.find("Failed")),
-              "Failed to load .xml '\"" + xml.string() + "\"': every lane holds a sample\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
     for (int lane = 1; lane < 7; ++lane)
         EXPECT_EQ(laneName(lane), "Dropped") << lane;
     EXPECT_TRUE(mDialogs->getMessages().empty());

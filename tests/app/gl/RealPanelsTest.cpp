@@ -85,7 +85,8 @@ TEST_F(RealPanels, ASaveOntoAReadOnlyFileEndsInAMessage) {
     EXPECT_EQ(mApp->mModifierKeys, 0);
 }
 
-TEST_F(RealPanels, AnOpenPastABudgetEndsInAMessage) {
+// The budget's line, and no message (one would be dismissed and seen here).
+TEST_F(RealPanels, AnOpenPastABudgetEndsInItsLineAlone) {
     const int64_t room = Budget::kMaxFragments - Budget::tally(*mApp->mGelView->mGel).mFragments;
     const fs::path file =
         mTemp.makeFile("big.json", R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : )" +
@@ -95,20 +96,19 @@ TEST_F(RealPanels, AnOpenPastABudgetEndsInAMessage) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     mHarness->tapKey('o', kCommandDown);
-    ::testing::internal::GetCapturedStderr();
+    mHarness->runFrames(2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, "Failed to load .json '" + quotePath(file) +
+                       "': " + std::to_string(Budget::kMaxFragments + 1) + " fragments, more than " +
+                       std::to_string(Budget::kMaxFragments) + " in one gel\n");
     const auto& seen = driver.getSeen();
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, "open");
-    EXPECT_EQ(seen[1].kind, "message");
-    EXPECT_EQ(seen[1].text, "The file could not be opened.");
-    EXPECT_EQ(seen[1].secondaryText, file.string() + ": " + std::to_string(Budget::kMaxFragments + 1) +
-                                         " fragments, more than " +
-                                         std::to_string(Budget::kMaxFragments) + " in one gel");
     EXPECT_EQ(mApp->mGelView->mGel->toJson().serialize(), saved);
 }
 
-TEST_F(RealPanels, ADropOntoAFullGelEndsInOneMessageListingItsFiles) {
+TEST_F(RealPanels, ADropOntoAFullGelShowsNoDialog) {
     for (int lane = 1; lane < mApp->mGelView->mGel->mNumLanes; ++lane)
         mApp->mGelView->setSample(lane, std::make_shared<Sample>());
     const std::string sample = R"({ "Velmor" : { "type" : "sample", "version" : "1.0" }, "Sample" : {} })";
@@ -118,14 +118,10 @@ TEST_F(RealPanels, ADropOntoAFullGelEndsInOneMessageListingItsFiles) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     mHarness->dropFiles({300, 300}, {a, b});
-    ::testing::internal::GetCapturedStderr();
+    mHarness->runFrames(2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ::testing::internal::GetCapturedStdout();
-    const auto& seen = driver.getSeen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].kind, "message");
-    EXPECT_EQ(seen[0].text, "2 dropped files could not be opened.");
-    EXPECT_EQ(seen[0].secondaryText,
-              a.string() + ": every lane holds a sample\n" + b.string() + ": every lane holds a sample");
+    EXPECT_TRUE(driver.getSeen().empty());
 }
 
 } // namespace
