@@ -195,6 +195,7 @@ void VelmorApp::registerTuningFiles() {
 }
 
 void VelmorApp::update() {
+    showQueuedMessages();
     mFileWatch.update();
     // A fixed step: the animation advances the same per frame whatever the frame rate.
     mViews.tick(0.1f);
@@ -210,6 +211,21 @@ void VelmorApp::update() {
 void VelmorApp::draw() {
     gl::clear(ColorA(1, 1, 1, 1), true);
     mViews.draw();
+    ++mFramesDrawn;
+}
+
+void VelmorApp::queueMessage(std::string primary, std::string secondary) {
+    mQueuedMessages.push_back({std::move(primary), std::move(secondary), mFramesDrawn});
+}
+
+void VelmorApp::showQueuedMessages() {
+    // A message is modal: the window is not drawn while it is up, so it must not stand over a
+    // picture of the panel it follows.
+    while (!mQueuedMessages.empty() && mQueuedMessages.front().framesDrawn < mFramesDrawn) {
+        QueuedMessage message = std::move(mQueuedMessages.front());
+        mQueuedMessages.erase(mQueuedMessages.begin());
+        showMessage(message.primary, message.secondary);
+    }
 }
 
 void VelmorApp::resize() {

@@ -5,6 +5,7 @@
 #include "ui/ViewCollection.h"
 
 #include <boost/filesystem/path.hpp>
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -94,7 +95,7 @@ public:
 
     // The open and save panels. A cancelled panel changes and writes nothing. A failed open
     // prints its loader's line and changes nothing; a failed save prints one line, leaves any
-    // existing file whole and shows one message.
+    // existing file whole and shows one message once the window has drawn itself again.
     void promptUserToOpenFile();
     void promptUserToSaveGel();
     void promptUserToSaveGel(std::shared_ptr<Gel> gel);
@@ -126,6 +127,19 @@ private:
     void loadImageFile(const boost::filesystem::path& path, const glm::vec2* dropPosition);
     // The save panel, then the payload made and written in its save-file wrapper.
     void promptUserToSave(const std::function<JsonTree()>& makePayload, const std::string& type);
+
+    // Shows the message at the first update after a frame was drawn: a panel that has just
+    // closed is then no longer pictured behind it.
+    void queueMessage(std::string primary, std::string secondary);
+    void showQueuedMessages();
+
+    struct QueuedMessage {
+        std::string primary;
+        std::string secondary;
+        uint64_t framesDrawn; // when it was queued
+    };
+    std::vector<QueuedMessage> mQueuedMessages;
+    uint64_t mFramesDrawn = 0;
 
     // Owner of this application's watcher registrations.
     std::shared_ptr<int> mWatchToken = std::make_shared<int>(0);

@@ -274,7 +274,7 @@ void VelmorApp::promptUserToSave(const std::function<JsonTree()>& makePayload, c
         std::cerr << "Failed to save .json '" << quotePath(path) << "': " << *cause << std::endl;
         // Unlike a failed open, which loses nothing, an unseen failed save lets the user quit
         // believing the work kept.
-        showMessage("The " + type + " could not be saved.", path.string() + ": " + *cause);
+        queueMessage("The " + type + " could not be saved.", path.string() + ": " + *cause);
     }
 }
 

@@ -24,6 +24,16 @@ void addFilter(GtkFileChooser* chooser, const std::vector<std::string>& extensio
     gtk_file_chooser_add_filter(chooser, filter);
 }
 
+// Takes the dialog off the screen and lets GTK and the display finish with it before it is
+// destroyed: the window behind it, drawn next, must no longer be covered by it.
+void closeDialog(GtkWidget* dialog) {
+    gtk_widget_hide(dialog);
+    gdk_display_sync(gtk_widget_get_display(dialog));
+    pumpGtkEvents();
+    gtk_widget_destroy(dialog);
+    pumpGtkEvents();
+}
+
 std::optional<fs::path> runChooser(GtkFileChooserAction action, const std::vector<std::string>& extensions,
                                    const fs::path* previous) {
     const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
@@ -49,8 +59,7 @@ std::optional<fs::path> runChooser(GtkFileChooserAction action, const std::vecto
             g_free(name);
         }
     }
-    gtk_widget_destroy(dialog);
-    pumpGtkEvents();
+    closeDialog(dialog);
     return result;
 }
 
@@ -63,8 +72,7 @@ bool confirmReplace(const fs::path& path) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
-    gtk_widget_destroy(dialog);
-    pumpGtkEvents();
+    closeDialog(dialog);
     return replace;
 }
 
@@ -86,8 +94,7 @@ void runMessage(const std::string& primary, const std::string& secondary) {
         gtk_window_set_title(GTK_WINDOW(dialog), getProgramName().c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    pumpGtkEvents();
+    closeDialog(dialog);
 }
 
 class GtkFileDialogs : public FileDialogs {

@@ -1,5 +1,5 @@
 // A save the user asked for that fails or is refused shows one message naming the file and why,
-// besides its console line; one that works shows none.
+// besides its console line, once the window has drawn itself again; one that works shows none.
 // An open or a drop that fails or is refused prints its loader's line and shows no message.
 #include "AppFixture.h"
 
@@ -72,6 +72,11 @@ TEST_F(FileMessages, ASaveOntoAReadOnlyFileShowsOneMessageAndKeepsTheFile) {
         mDialogs->pushAnswer(c.file);
         const std::string err = captured([&] { mHarness->tapKey('s', c.modifiers); });
         EXPECT_EQ(err, "Failed to save .json '" + quotePath(c.file) + "': " + denied + "\n") << c.name;
+        // Not over the panel that has just closed: the window draws itself first.
+        EXPECT_EQ(messages().size(), before) << c.name;
+        mHarness->runFrames(1);
+        EXPECT_EQ(messages().size(), before) << c.name;
+        mHarness->runFrames(1);
         ASSERT_EQ(messages().size(), before + 1) << c.name;
         EXPECT_EQ(messages().back().primary, c.heading) << c.name;
         EXPECT_EQ(messages().back().secondary, c.file.string() + ": " + denied) << c.name;

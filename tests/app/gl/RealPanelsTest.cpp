@@ -62,7 +62,8 @@ TEST_F(RealPanels, AGelSavedAndOpenedAgain) {
     EXPECT_EQ(mApp->mModifierKeys, 0);
 }
 
-// Root may write a read-only file; the save refuses it all the same, and says so in a message.
+// Root may write a read-only file; the save refuses it all the same, and says so in a message
+// titled with the program's name, once the panels are gone and the window has drawn itself.
 TEST_F(RealPanels, ASaveOntoAReadOnlyFileEndsInAMessage) {
     const fs::path file = mTemp.makeFile("kept.json", "old");
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -73,10 +74,15 @@ TEST_F(RealPanels, ASaveOntoAReadOnlyFileEndsInAMessage) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "Failed to save .json '" + quotePath(file) + "': " + std::strerror(EACCES) + "\n");
         const auto& seen = driver.getSeen();
-        ASSERT_EQ(seen.size(), 3u);
+        ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[0].kind, "save");
         EXPECT_EQ(seen[1].kind, "question"); // replace it?
+        mHarness->runFrames(1);
+        EXPECT_EQ(seen.size(), 2u);
+        mHarness->runFrames(1);
+        ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[2].kind, "message");
+        EXPECT_EQ(seen[2].title, "Velmor");
         EXPECT_EQ(seen[2].text, "The gel could not be saved.");
         EXPECT_EQ(seen[2].secondaryText, file.string() + ": " + std::strerror(EACCES));
     }
