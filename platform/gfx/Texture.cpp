@@ -1,6 +1,7 @@
 #include "platform/gfx/Texture.h"
 
 #include "platform/gfx/Backend.h"
+#include "platform/gfx/Fbo.h"
 #include "platform/gfx/GlContext.h"
 #include "platform/gfx/State.h"
 
@@ -20,6 +21,53 @@ void restoreUnit0() {
     const auto& bound = state().textures[0];
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, bound ? bound->getId() : 0);
+}
+
+// Clears level 0 of a texture to zeros through a temporary framebuffer, whatever the drawing
+// state's scissor and colour mask; the draw binding is put back. False when the driver cannot
+// draw into the texture's format.
+bool clearToZero(GLuint texture) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool drawable = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (drawable) {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const GLfloat zero[4] = {0, 0, 0, 0};
+        glClearBufferfv(GL_COLOR, 0, zero);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+    }
+    const auto& bound = state().framebuffer;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound ? bound->getId() : 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return drawable;
+}
+
+// Level 0 of the bound texture: the pixels (8-bit RGB or RGBA), or zeros without them.
+void storeBaseLevel(GLuint texture, glm::ivec2 size, bool alpha, bool fine, const uint8_t* pixels) {
+    const GLenum layout = alpha ? GL_RGBA : GL_RGB;
+    const size_t values = size_t(size.x) * size_t(size.y) * (alpha ? 4 : 3);
+    std::vector<uint8_t> zeros;
+    if (!pixels && !fine) {
+        zeros.assign(values, 0);
+        pixels = zeros.data();
+    }
+    const GLint internal = fine ? (alpha ? GL_RGBA16 : GL_RGB16) : (alpha ? GL_RGBA8 : GL_RGB8);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, size.x, size.y, 0, layout, GL_UNSIGNED_BYTE, pixels);
+    // 16-bit zeros sent from here would be converted one by one, or take a buffer twice the
+    // texture's 8-bit size: the driver clears those, and is sent zeros only when it cannot draw
+    // into them.
+    if (!pixels && !clearToZero(texture)) {
+        zeros.assign(values, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, layout, GL_UNSIGNED_BYTE, zeros.data());
+    }
 }
 
 void checkSize(glm::ivec2 size) {
@@ -74,18 +122,7 @@ void Texture2d::upload(const uint8_t* pixels) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mId);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool fine = mFormat.mChannels == Format::Channels::Short;
-    // Zeros of the channels' own size, so the driver copies them without converting each.
-    const size_t channelBytes = fine ? 2 : 1;
-    std::vector<uint8_t> zeros;
-    GLenum type = GL_UNSIGNED_BYTE;
-    if (!pixels) {
-        zeros.assign(size_t(mSize.x) * size_t(mSize.y) * (mAlpha ? 4 : 3) * channelBytes, 0);
-        pixels = zeros.data();
-        type = fine ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
-    }
-    const GLint internal = fine ? (mAlpha ? GL_RGBA16 : GL_RGB16) : (mAlpha ? GL_RGBA8 : GL_RGB8);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, mSize.x, mSize.y, 0, mAlpha ? GL_RGBA : GL_RGB, type, pixels);
+    storeBaseLevel(mId, mSize, mAlpha, mFormat.mChannels == Format::Channels::Short, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mFormat.mMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
