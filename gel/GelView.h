@@ -160,10 +160,12 @@ public:
                                                     bool move);
     // What lies at p: one fragment per band there, weighted by the band's brightness at p and
     // reduced to the band's multimer; degraded pieces get their length at p in the filter.
-    std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const;
+    // bandsMade, when given, is increased by the bands the length searches simulated.
+    std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter,
+                                                 size_t* bandsMade = nullptr) const;
     // The same for a crowded spot (see kCrowdedSpotBands): hits are the bands at p, in order.
     std::shared_ptr<Sample> makeSampleFromCrowdedSpot(glm::vec2 p, const std::vector<const Band*>& hits,
-                                                      DegradeFilter& filter) const;
+                                                      DegradeFilter& filter, size_t* bandsMade) const;
     // Opens the selected lane's sample view beside the gel (or raises the one that is open).
     void openSampleView();
 
@@ -206,7 +208,7 @@ public:
     // Base pairs whose band top lies at y in a lane of this gel (see solveBasePairForY in
     // ReverseSolver.h), with the configured iteration limit.
     int solveBasePairForY(int y, Sample sample, int frag, int lane, int multimer, GelSim::Context context,
-                          std::map<int, int>* cache) const;
+                          std::map<int, int>* cache, size_t* bandsMade = nullptr) const;
 
     void tick(float dt) override;
     void draw() override;
