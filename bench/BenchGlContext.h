@@ -6,14 +6,19 @@
 
 namespace velmor::bench {
 
-// One hidden window whose context stays current for every benchmark.
-inline void ensureContext() {
+// One hidden window whose context stays current for every benchmark; its harness sets its
+// content scale and size.
+inline testing::AppHarness& glHarness() {
     static testing::AppHarness* harness = [] {
         auto* h = new testing::AppHarness(1.f);
         h->launch<App>();
         return h;
     }();
-    (void)harness;
+    return *harness;
+}
+
+inline void ensureContext() {
+    (void)glHarness();
 }
 
 } // namespace velmor::bench

@@ -1,12 +1,15 @@
 // Samples the benchmarks share: the built-in 1 kb ladder from the source tree's assets, a sample
-// whose every molecule has the most members one may, and the most crowded spot the budgets admit.
+// whose every molecule has the most members one may, the most crowded spot the budgets admit, and
+// a degraded spot just below a loupe's crowding thresholds.
 #pragma once
 
+#include "model/Gel.h"
 #include "model/Sample.h"
 #include "platform/core/XmlTree.h"
 
 #include <boost/filesystem/path.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmor::bench {
@@ -42,6 +45,34 @@ inline std::shared_ptr<Sample> worstSpotSample() {
         f.mAggregate.mWeights.assign(1000, 1.f);
     }
     return s;
+}
+
+// 63 fragments of 32 multimer weights of 1, degraded 1.5: their 2,016 bands' lower smears all
+// reach the bottom of the lane, so a spot there holds 2,016 bands and 64,512 weights, just below
+// a loupe's crowding thresholds (2,048 and 65,536), and every band's length there is searched.
+inline std::shared_ptr<Sample> degradedSpotSample() {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(63);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        Sample::Fragment& f = s->mFragments[i];
+        f.mBases = 500 + int(i) * 200;
+        f.mMass = 100.f;
+        f.mDegrade = 1.5f;
+        f.mAggregate.mWeights.assign(32, 1.f);
+    }
+    return s;
+}
+
+// A point of the lane just below every band body there, in the middle of the lane's bands: where
+// the lower smears of degradedSpotSample() meet.
+inline glm::vec2 belowEveryBody(const Gel& gel, int lane) {
+    glm::vec2 p(0, 0);
+    for (const Band& b : gel.mBands)
+        if (b.mLane == lane) {
+            p.x = b.mRect.getCenter().x;
+            p.y = std::max(p.y, b.mRect.y2 + 2.f);
+        }
+    return p;
 }
 
 } // namespace velmor::bench

@@ -1,7 +1,8 @@
 // Sample views without a display, drawing to the recording backend: a lane view of the built-in
 // 1 kb ladder ticked and drawn as one frame (and of a sample of 64-mers beside it), the refresh
 // of a ladder gel with pinned loupes open (each is sampled from the gel again and pre-rolled),
-// and loupes at the most crowded spot the budgets admit.
+// loupes at the most crowded spot the budgets admit, and at a degraded spot just below the
+// crowding thresholds beside the same actions on the ladder.
 #include "BenchGelScene.h"
 #include "BenchLaneView.h"
 #include "model/Budget.h"
@@ -217,6 +218,121 @@ void BM_WorstSpotTenLoupesFrame(benchmark::State& state) {
     state.counters["peakMB"] = peakMB();
 }
 BENCHMARK(BM_WorstSpotTenLoupesFrame)->Unit(benchmark::kMillisecond);
+
+// Arg 0: a loupe's spot on a band of the ladder (the 3 kbp band's centre), lane 1 empty. Arg 1: the
+// ladder beside degradedSpotSample() in lane 1, the spot below every body of lane 1, where its
+// 2,016 bands' lower smears meet.
+struct DegradedSpot : GelScene {
+    glm::vec2 mSpot{0, 0};
+    size_t mBandsAtSpot = 0;
+
+    explicit DegradedSpot(bool shape) {
+        auto lad = ladder();
+        mGelView->setSample(0, lad);
+        if (!shape) {
+            mSpot = mGel->getSlowestBandInFragment(0, ladderFragment(*lad, 3000))->mRect.getCenter();
+        } else {
+            mGelView->setSample(1, degradedSpotSample());
+            mSpot = belowEveryBody(*mGel, 1);
+        }
+        mBandsAtSpot = mGelView->pickBands(mSpot).size();
+    }
+};
+
+void labelSpot(benchmark::State& state, const DegradedSpot& scene) {
+    state.SetLabel(state.range(0) == 0 ? "ladder" : "degraded spot");
+    state.counters["bandsAtSpot"] = double(scene.mBandsAtSpot);
+}
+
+// A pin: the loupe made, sampled and pre-rolled; closed again untimed.
+void BM_DegradedSpotPin(benchmark::State& state) {
+    DegradedSpot scene(state.range(0) != 0);
+    for (auto _ : state) {
+        auto loupe = scene.mGelView->addLoupe(scene.mSpot);
+        state.PauseTiming();
+        scene.mViews.removeView(loupe);
+        loupe->setParent(nullptr);
+        state.ResumeTiming();
+    }
+    labelSpot(state, scene);
+}
+
+// The sampling alone: the loupe's sample made from the gel at the spot, lengths solved, with the
+// bands the length searches simulated.
+void BM_DegradedSpotSampling(benchmark::State& state) {
+    DegradedSpot scene(state.range(0) != 0);
+    size_t fragments = 0;
+    size_t made = 0;
+    for (auto _ : state) {
+        DegradeFilter filter;
+        made = 0;
+        fragments = scene.mGelView->makeSampleFromGelPos(scene.mSpot, filter, &made)->mFragments.size();
+    }
+    labelSpot(state, scene);
+    state.counters["fragments"] = double(fragments);
+    state.counters["bandsSimulated"] = double(made);
+}
+
+// The loupe's population set-up alone: its sample and filter handed to its animation, which is
+// emptied and pre-rolled as a re-sampling does.
+void BM_DegradedSpotPopulate(benchmark::State& state) {
+    DegradedSpot scene(state.range(0) != 0);
+    auto loupe = scene.mGelView->addLoupe(scene.mSpot);
+    DegradeFilter filter;
+    const std::shared_ptr<Sample> sample = scene.mGelView->makeSampleFromGelPos(scene.mSpot, filter);
+    for (auto _ : state) {
+        loupe->mMolecularSim.mParts.clear();
+        loupe->setSample(sample, &filter);
+        loupe->mMolecularSim.preroll();
+    }
+    labelSpot(state, scene);
+    state.counters["molecules"] = double(loupe->mMolecularSim.mParts.size());
+}
+
+// The hover loupe moved back and forth by one point over the spot: re-sampled at each move.
+void BM_DegradedSpotHoverMove(benchmark::State& state) {
+    DegradedSpot scene(state.range(0) != 0);
+    auto hover = scene.mGelView->updateGelDetailView(nullptr, scene.mSpot, true, true);
+    int k = 0;
+    for (auto _ : state) {
+        const glm::vec2 p = scene.mSpot + glm::vec2(float(k++ % 2), 0.f);
+        scene.mGelView->updateGelDetailView(hover, p, true, true);
+    }
+    labelSpot(state, scene);
+}
+
+// A timeline step (the gel's time set, then the gel view's refresh, as the timeline's slider
+// does) with loupes pinned around the spot (arg 1: how many), renderer off: every loupe is
+// sampled again and pre-rolled.
+void BM_DegradedSpotStep(benchmark::State& state) {
+    DegradedSpot scene(state.range(0) != 0);
+    const int count = int(state.range(1));
+    for (int i = 0; i < count; ++i)
+        scene.mGelView->addLoupe(scene.mSpot + glm::vec2(float(i % 3), float(i / 3 % 3)));
+    bool early = false;
+    for (auto _ : state) {
+        early = !early;
+        scene.mGel->setTime(early ? 0.99f : 1.f);
+        scene.mGelView->gelDidChange();
+    }
+    labelSpot(state, scene);
+}
+
+void spots(benchmark::internal::Benchmark* b) {
+    b->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_DegradedSpotPin)->Apply(spots);
+BENCHMARK(BM_DegradedSpotSampling)->Apply(spots);
+BENCHMARK(BM_DegradedSpotPopulate)->Apply(spots);
+BENCHMARK(BM_DegradedSpotHoverMove)->Apply(spots);
+BENCHMARK(BM_DegradedSpotStep)
+    ->ArgNames({"shape", "loupes"})
+    ->Args({0, 0})
+    ->Args({0, 10})
+    ->Args({1, 0})
+    ->Args({1, 10})
+    ->Args({1, 30})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Sample views drawn on this machine's GL (Mesa's software driver under Xvfb): one frame of the
-// lane view of the 1 kb ladder beside one of a sample of 64-mers, and a frame with ten loupes
-// pinned at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and
-// drawn and the GL work finished. Run under a display:
+// lane view of the 1 kb ladder beside one of a sample of 64-mers, a frame with ten loupes pinned
+// at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and drawn
+// and the GL work finished, and timeline steps with loupes pinned at a degraded spot beside the
+// same steps on the ladder. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
 #include "BenchGlContext.h"
 #include "BenchLaneView.h"
@@ -10,6 +11,7 @@
 #include "model/Gel.h"
 #include "platform/desktop/Assets.h"
 #include "platform/gfx/Matrices.h"
+#include "platform/gfx/State.h"
 #include "sample/SampleView.h"
 #include "ui/ViewCollection.h"
 
@@ -75,6 +77,70 @@ void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
     resetAssetDirectories();
 }
 BENCHMARK(BM_GLWorstSpotTenLoupesFrame)->ArgName("loupes")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A timeline step with loupes pinned, as the program makes it with the plain band drawing: the
+// gel's time set and the gel view refreshed, as the timeline's slider does (every pinned loupe
+// sampled again and pre-rolled), then the frame: the window (1365 x 768, as the program opens)
+// cleared, the views ticked and drawn, the GL work finished. Args: the spot (0: the ladder's 3 kbp
+// band, 1: the degraded spot of degradedSpotSample() in lane 1 beside the ladder), the loupes
+// pinned around it, the content scale.
+void BM_GLLoupeStep(benchmark::State& state) {
+    testing::AppHarness& harness = glHarness();
+    const glm::ivec2 size = getWindowSize();
+    harness.resizeWindow({1365, 768});
+    harness.setContentScale(float(state.range(2)));
+    setAssetDirectories({kAssets});
+    ViewCollection views;
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, 7, 20);
+    auto gelView = std::make_shared<GelView>();
+    gelView->setup(gel);
+    views.addView(gelView);
+    gelView->setFrame(Rectf(208, 124, 598, 644));
+    gelView->enableGelRender(false);
+    auto lad = ladder();
+    gelView->setSample(0, lad);
+    glm::vec2 spot = gel->mBands.front().mRect.getCenter();
+    for (const Band& b : gel->mBands)
+        if (b.mBases == 3000)
+            spot = b.mRect.getCenter();
+    if (state.range(0) != 0) {
+        gelView->setSample(1, degradedSpotSample());
+        spot = belowEveryBody(*gel, 1);
+    }
+    const int count = int(state.range(1));
+    for (int i = 0; i < count; ++i)
+        gelView->addLoupe(spot + glm::vec2(float(i % 3), float(i / 3 % 3)));
+    auto frame = [&views] {
+        gl::clear(ColorA(1, 1, 1, 1), true);
+        views.tick(0.1f);
+        views.draw();
+        glFinish();
+    };
+    frame();
+    frame();
+    bool early = false;
+    for (auto _ : state) {
+        early = !early;
+        gel->setTime(early ? 0.99f : 1.f);
+        gelView->gelDidChange();
+        frame();
+    }
+    state.SetLabel(state.range(0) == 0 ? "ladder" : "degraded spot");
+    state.counters["bandsAtSpot"] = double(gelView->pickBands(spot).size());
+    gelView->closeLoupes();
+    views.tick(0.1f);
+    views.removeView(gelView);
+    resetAssetDirectories();
+    harness.setContentScale(1.f);
+    harness.resizeWindow(size);
+}
+BENCHMARK(BM_GLLoupeStep)
+    ->ArgNames({"shape", "loupes", "scale"})
+    ->ArgsProduct({{0}, {0, 10}, {1, 2}})
+    ->ArgsProduct({{1}, {0, 10, 30}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -304,11 +304,11 @@ Rectf GelView::calcMicrotubeRect(int lane) const {
 }
 
 int GelView::solveBasePairForY(int y, Sample sample, int frag, int lane, int multimer,
-                               GelSim::Context context, std::map<int, int>* cache) const {
+                               GelSim::Context context, std::map<int, int>* cache, size_t* bandsMade) const {
     if (!mGel)
         return 1;
     return velmor::solveBasePairForY(*mGel, y, std::move(sample), frag, lane, multimer, context, cache,
-                                     kConfig.mReverseSolverMaxIterations);
+                                     kConfig.mReverseSolverMaxIterations, bandsMade);
 }
 
 void GelView::tick(float /*dt*/) {

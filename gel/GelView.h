@@ -6,6 +6,7 @@
 #include "model/Sample.h"
 #include "model/SampleFragRef.h"
 #include "sample/GelViewHost.h"
+#include "sample/MolecularSim.h"
 #include "sample/SampleView.h"
 #include "ui/View.h"
 
@@ -35,13 +36,19 @@ class Texture2d;
 // the same time always shows the same molecules. Saturates for any time or point.
 uint32_t loupeSeed(float time, glm::vec2 p);
 
-// A loupe's spot is crowded past either count: more bands there, or more multimer weights to
-// copy with their fragments. Gels made with the editors stay far below (their spots hold a few
-// hundred bands of seven weights at most); a crowded spot is shown by kCrowdedSpotFragments of
-// its bands, picked in proportion to their mass there, as many as molecules a loupe shows.
+// A loupe's spot is crowded past either count. Gels made with the editors stay far below (their
+// spots hold a few hundred bands of seven weights at most).
+// Bands: each gives the loupe a fragment, and a degraded one a length search of up to 51
+// one-band simulations (about 4 ms a sampling at 2,016), while 99,000 bands may meet at a point.
 inline constexpr size_t kCrowdedSpotBands = 2048;
+// Weights: each band's fragment comes with all of its lane's weights (up to 1,000), which the
+// loupe's animation copies and reads again at every frame.
 inline constexpr size_t kCrowdedSpotWeights = 65536;
-inline constexpr size_t kCrowdedSpotFragments = 467;
+// A crowded spot is shown by at most this many of its bands, picked in proportion to their mass
+// there: as many as molecules a loupe shows, the cap MolecularSim::setBounds gives a view of the
+// loupe's size (kLayout's mGelDetailViewSize, 171 x 171 points), in the same arithmetic.
+inline constexpr size_t kCrowdedSpotFragments =
+    size_t(MolecularSim::kMaxLivePartsPerArea * (171.f * 6.25e-6f * 171.f));
 
 class GelView : public View, public GelViewHost {
 public:
@@ -160,10 +167,12 @@ public:
                                                     bool move);
     // What lies at p: one fragment per band there, weighted by the band's brightness at p and
     // reduced to the band's multimer; degraded pieces get their length at p in the filter.
-    std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const;
+    // bandsMade, when given, is increased by the bands the length searches simulated.
+    std::shared_ptr<Sample> makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter,
+                                                 size_t* bandsMade = nullptr) const;
     // The same for a crowded spot (see kCrowdedSpotBands): hits are the bands at p, in order.
     std::shared_ptr<Sample> makeSampleFromCrowdedSpot(glm::vec2 p, const std::vector<const Band*>& hits,
-                                                      DegradeFilter& filter) const;
+                                                      DegradeFilter& filter, size_t* bandsMade) const;
     // Opens the selected lane's sample view beside the gel (or raises the one that is open).
     void openSampleView();
 
@@ -206,7 +215,7 @@ public:
     // Base pairs whose band top lies at y in a lane of this gel (see solveBasePairForY in
     // ReverseSolver.h), with the configured iteration limit.
     int solveBasePairForY(int y, Sample sample, int frag, int lane, int multimer, GelSim::Context context,
-                          std::map<int, int>* cache) const;
+                          std::map<int, int>* cache, size_t* bandsMade = nullptr) const;
 
     void tick(float dt) override;
     void draw() override;

@@ -2,6 +2,7 @@
 // selected lane's sample view beside the gel.
 #include "gel/GelView.h"
 
+#include "model/GelSim.h"
 #include "platform/core/Numbers.h"
 #include "sample/MolecularSim.h"
 #include "ui/Layout.h"
@@ -140,6 +141,25 @@ Sample::Fragment copyAsMultimer(const Sample::Fragment& f, int multimer) {
     return copy;
 }
 
+// Fragment f alone, as the length search for its multimer band needs it. A band's top follows
+// from the fragment's length, degradation, aspect ratio and dye and from the multimer, never from
+// the other weights or the mass: reduced to its one multimer, each of the search's evaluations
+// simulates that band alone rather than every multimer of f, and finds the same top. When f
+// makes no such band (its lane changed since the bands were made), neither does the copy, and
+// the search ends at its first evaluation as it would on the lane.
+Sample searchCopy(const Sample::Fragment& f, int multimer) {
+    Sample alone;
+    alone.mFragments.push_back(copyAsMultimer(f, multimer));
+    std::vector<float>& weights = alone.mFragments.back().mAggregate.mWeights;
+    if (GelSim::makesBandOf(f, multimer)) {
+        weights.assign(size_t(multimer), 0.f);
+        weights.back() = 1.f;
+    } else {
+        weights.assign(1, -1.f); // no band of any multimer
+    }
+    return alone;
+}
+
 // The lane's sample when it still holds the band's fragment, else null.
 const Sample* bandSample(const Gel& gel, const Band& band) {
     if (band.mLane < 0 || band.mLane >= int(gel.mSamples.size()))
@@ -163,7 +183,8 @@ bool isCrowdedSpot(const std::vector<const Band*>& hits, const Gel& gel) {
 
 } // namespace
 
-std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter) const {
+std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter& filter,
+                                                      size_t* bandsMade) const {
     auto sample = std::make_shared<Sample>();
     if (!mGel)
         return sample;
@@ -174,7 +195,7 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
         if (band.mUIRect.contains(p))
             hits.push_back(&band);
     if (isCrowdedSpot(hits, *mGel))
-        return makeSampleFromCrowdedSpot(p, hits, filter);
+        return makeSampleFromCrowdedSpot(p, hits, filter, bandsMade);
     sample->mFragments.reserve(hits.size());
     for (const Band* hit : hits) {
         const Band& band = *hit;
@@ -193,12 +214,13 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
 
         const int multimer = std::max(band.mAggregate, 1);
         if (below > 0.f || f.mDegrade > 0.5f) {
-            // Only the band's own fragment decides where its top lies: the search runs on a copy
-            // of it alone, not of the whole lane (which may hold thousands), with the same result.
-            Sample alone;
-            alone.mFragments.assign(1, laneSample->mFragments[size_t(band.mFragment)]);
-            const int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane,
-                                                multimer, mGel->getSimContext(*laneSample), nullptr);
+            // Only the band's own fragment and multimer decide where its top lies: the search runs
+            // on them alone, not on the whole lane (which may hold thousands of fragments, each of
+            // dozens of multimers), with the same result.
+            const int bases =
+                solveBasePairForY(saturatingCast<int>(p.y),
+                                  searchCopy(laneSample->mFragments[size_t(band.mFragment)], multimer), 0,
+                                  band.mLane, multimer, mGel->getSimContext(*laneSample), nullptr, bandsMade);
             filter.mFragToBases[int(sample->mFragments.size())] = bases;
         } else {
             f.mDegrade = 0.f;
@@ -216,7 +238,7 @@ std::shared_ptr<Sample> GelView::makeSampleFromGelPos(glm::vec2 p, DegradeFilter
 }
 
 std::shared_ptr<Sample> GelView::makeSampleFromCrowdedSpot(glm::vec2 p, const std::vector<const Band*>& hits,
-                                                           DegradeFilter& filter) const {
+                                                           DegradeFilter& filter, size_t* bandsMade) const {
     auto sample = std::make_shared<Sample>();
     // Each band's mass at p; a band whose lane changed since the refresh has none.
     std::vector<double> masses(hits.size(), 0.0);
@@ -261,12 +283,9 @@ std::shared_ptr<Sample> GelView::makeSampleFromCrowdedSpot(glm::vec2 p, const st
 
         if (belows[i] > 0.f || f.mDegrade > 0.5f) {
             // Only the band's own fragment and multimer decide where its top lies.
-            Sample alone;
-            alone.mFragments.push_back(copyAsMultimer(source, multimer));
-            alone.mFragments.back().mAggregate.mWeights.assign(size_t(multimer), 0.f);
-            alone.mFragments.back().mAggregate.mWeights.back() = 1.f;
-            int bases = solveBasePairForY(saturatingCast<int>(p.y), std::move(alone), 0, band.mLane, multimer,
-                                          mGel->getSimContext(*laneSample), nullptr);
+            int bases =
+                solveBasePairForY(saturatingCast<int>(p.y), searchCopy(source, multimer), 0, band.mLane,
+                                  multimer, mGel->getSimContext(*laneSample), nullptr, bandsMade);
             // The sim divides the length by the multimer it shows: the same length per member.
             if (multimer != shownMultimer(multimer))
                 bases = bases / multimer * shownMultimer(multimer);

@@ -17,8 +17,11 @@ constexpr int kWalkLimit = 1 << 30;
 
 // Top of the first band of the multimer, or false when the fragment yields none.
 bool bandTopOf(const Sample& sample, int frag, Rectf well, int lane, int multimer, const GelSim::Context& ctx,
-               int& top) {
-    for (const Band& b : GelSim::fragToBands(sample, frag, well, lane, ctx))
+               int& top, size_t* bandsMade) {
+    const std::vector<Band> bands = GelSim::fragToBands(sample, frag, well, lane, ctx);
+    if (bandsMade)
+        *bandsMade += bands.size();
+    for (const Band& b : bands)
         if (b.mAggregate == multimer) {
             top = saturatingCast<int>(b.mRect.y1);
             return true;
@@ -29,7 +32,7 @@ bool bandTopOf(const Sample& sample, int frag, Rectf well, int lane, int multime
 } // namespace
 
 int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int multimer, GelSim::Context ctx,
-                      std::map<int, int>* cache, int maxIterations) {
+                      std::map<int, int>* cache, int maxIterations, size_t* bandsMade) {
     if (cache) {
         auto hit = cache->find(y);
         if (hit != cache->end())
@@ -45,7 +48,7 @@ int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int 
     for (long long i = 0; i < evaluations; ++i) {
         sample.mFragments[frag].mBases = bp;
         int top = 0;
-        if (!bandTopOf(sample, frag, well, lane, multimer, ctx, top))
+        if (!bandTopOf(sample, frag, well, lane, multimer, ctx, top, bandsMade))
             break;
         if (cache)
             (*cache)[top] = bp;
@@ -69,9 +72,9 @@ int solveBasePairForY(int y, Sample sample, int frag, Rectf well, int lane, int 
 }
 
 int solveBasePairForY(const Gel& gel, int y, Sample sample, int frag, int lane, int multimer,
-                      GelSim::Context ctx, std::map<int, int>* cache, int maxIterations) {
+                      GelSim::Context ctx, std::map<int, int>* cache, int maxIterations, size_t* bandsMade) {
     return solveBasePairForY(y, std::move(sample), frag, gel.getWellBounds(lane), lane, multimer, ctx, cache,
-                             maxIterations);
+                             maxIterations, bandsMade);
 }
 
 } // namespace velmor

@@ -69,6 +69,14 @@ Band dyeBand(int lane, int frag, int k, float mass, const Context& ctx, Rectf we
     return calcBandGeometry(ctx, b, well, kTuning.mWellToDyeHeightScale);
 }
 
+// Summed in order, as every reader of the weights must: whether the sum is 0 decides the bands.
+float weightSum(const std::vector<float>& weights) {
+    float sum = 0.f;
+    for (float w : weights)
+        sum += w;
+    return sum;
+}
+
 } // namespace
 
 void calcDegradeAsFrac(float degrade, float& lo, float& hi) {
@@ -80,14 +88,21 @@ size_t countBands(const Sample::Fragment& f) {
     if (f.mDye < 0) {
         // Mirrors fragToBands: no positive sum gives the monomer alone.
         const std::vector<float>& weights = f.mAggregate.mWeights;
-        float sum = 0.f;
-        for (float w : weights)
-            sum += w;
-        if (weights.empty() || sum == 0.f)
+        if (weights.empty() || weightSum(weights) == 0.f)
             return 1;
         return size_t(std::count_if(weights.begin(), weights.end(), [](float w) { return w > 0.f; }));
     }
     return Dye::isValid(f.mDye) && f.mMass > 0.f ? 1 : 0;
+}
+
+bool makesBandOf(const Sample::Fragment& f, int multimer) {
+    if (f.mDye >= 0)
+        return multimer == 1 && Dye::isValid(f.mDye) && f.mMass > 0.f;
+    // Mirrors fragToBands, as countBands does.
+    const std::vector<float>& weights = f.mAggregate.mWeights;
+    if (weights.empty() || weightSum(weights) == 0.f)
+        return multimer == 1;
+    return multimer >= 1 && size_t(multimer) <= weights.size() && weights[size_t(multimer) - 1] > 0.f;
 }
 
 size_t countBands(const Sample& sample) {
@@ -104,9 +119,7 @@ std::vector<Band> fragToBands(const Sample& sample, int frag, Rectf well, int la
     const Sample::Fragment& f = sample.mFragments[frag];
     if (f.mDye < 0) {
         const std::vector<float>& weights = f.mAggregate.mWeights;
-        float sum = 0.f;
-        for (float w : weights)
-            sum += w;
+        const float sum = weightSum(weights);
         if (weights.empty() || sum == 0.f) {
             bands.push_back(fragAggregateToBand(lane, frag, f, 1, 1.f, ctx, well));
             return bands;

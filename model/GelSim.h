@@ -29,6 +29,9 @@ std::vector<Band> fragToBands(const Sample& sample, int frag, Rectf well, int la
 // without making them.
 size_t countBands(const Sample::Fragment& fragment);
 size_t countBands(const Sample& sample);
+// Whether fragToBands makes the fragment a band of the multimer (a dye's band is a monomer's),
+// without making it.
+bool makesBandOf(const Sample::Fragment& fragment, int multimer);
 
 // The band of the multimer-mer of a DNA fragment holding the given share of its mass.
 Band fragAggregateToBand(int lane, int frag, const Sample::Fragment& f, int multimer, float share,

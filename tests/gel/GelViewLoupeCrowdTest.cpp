@@ -4,6 +4,7 @@
 #include "GelViewTestUtil.h"
 
 #include "sample/SampleView.h"
+#include "ui/Layout.h"
 
 #include <numeric>
 
@@ -83,6 +84,13 @@ TEST_F(LoupeCrowdTest, PastEitherThresholdALoupeHoldsWhatItShows) {
             ASSERT_TRUE(lane->isFragIndex(f.mOriginSampleFrag)) << what;
         }
     }
+}
+
+TEST_F(LoupeCrowdTest, ACrowdedSpotGivesAsManyFragmentsAsALoupeShowsMolecules) {
+    auto loupe = mView->addLoupe(kSpot);
+    ASSERT_TRUE(loupe);
+    EXPECT_EQ(loupe->mBounds.getSize(), kLayout.mGelDetailViewSize);
+    EXPECT_EQ(size_t(loupe->mMolecularSim.mMaxLiveParts), kCrowdedSpotFragments);
 }
 
 // Beside the ladder, 99 fragments of 14 kbp with 1,000 multimer weights of 1: 99,000 bands at

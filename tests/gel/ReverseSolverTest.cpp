@@ -115,6 +115,38 @@ TEST(ReverseSolver, NoBandOfTheMultimerGivesOne) {
     EXPECT_EQ(solveBasePairForY(200, oneFragment(500), 3, kWell, 0, 1, defaultRun(), nullptr, 50), 1);
 }
 
+TEST(ReverseSolver, CountsTheBandsItsSimulationsMake) {
+    struct Case {
+        std::vector<float> weights;
+        int maxIter;
+        int y;
+        size_t bands;
+    };
+    const int top = bandTop(1);
+    const Case cases[] = {
+        {{1.f}, 0, top, 1},           // one evaluation of one band
+        {{1.f, 1.f, 1.f}, 0, top, 3}, // every multimer is simulated at each evaluation
+        {{1.f, 0.f, 2.f}, 0, top, 2}, // weights of 0 make no band
+        {{0.f, 1.f}, 0, 200, 1},      // no monomer band: the search ends after one evaluation
+        {{1.f, 1.f}, 0, top - 5, 2},  // a step taken, and no more evaluations
+    };
+    for (const Case& c : cases) {
+        size_t made = 0;
+        solveBasePairForY(c.y, oneFragment(777, c.weights), 0, kWell, 0, 1, defaultRun(), nullptr, c.maxIter,
+                          &made);
+        EXPECT_EQ(made, c.bands) << c.weights.size() << " weights, y " << c.y;
+    }
+    // A whole search adds its evaluations' bands to what the count held.
+    std::map<int, int> cache;
+    size_t made = 5;
+    solveBasePairForY(bandTop(3000), oneFragment(777, {1.f, 1.f}), 0, kWell, 0, 1, defaultRun(), &cache, 50,
+                      &made);
+    // Two bands an evaluation; every band top visited was one (two may share a top).
+    EXPECT_EQ((made - 5) % 2, 0u);
+    EXPECT_GE(made - 5, 2 * cache.size());
+    EXPECT_LE(made - 5, 2 * 51u);
+}
+
 TEST(ReverseSolver, NegativeVoltageEndsWithinTheLimitAndClamps) {
     const GelSim::Context ctx = defaultRun(-70.f);
     for (int y : {-300, -50, 0, 10, 20, 300}) {

@@ -1,5 +1,6 @@
 #include "GelSimTestUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,27 @@ TEST(GelSimMultimers, SharesFollowTheWeightsInOrder) {
     // Larger multimers travel less.
     EXPECT_GT(travel(bands[0]), travel(bands[1]));
     EXPECT_GT(travel(bands[1]), travel(bands[2]));
+}
+
+TEST(GelSimMultimers, MakesBandOfTellsWhichMultimersGetBands) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Sample::Fragment> frags;
+    for (std::vector<float> w : std::vector<std::vector<float>>{
+             {}, {1}, {0, 0, 0}, {1, -1}, {-1, 0}, {0, 3}, {2, 0, 1}, {nan, 1}, {1, nan}, {0.f, 0.f, 1e-30f}})
+        frags.push_back(withWeights(dnaFrag(700, 30), w));
+    for (int dye : {0, 3, 4})
+        for (float mass : {0.f, 20.f})
+            frags.push_back(withWeights(dyeFrag(dye, mass), {0, 1}));
+    for (const Sample::Fragment& f : frags) {
+        const std::vector<Band> bands = bandsOf(f, runAt(70, 1));
+        for (int multimer = -1; multimer <= 4; ++multimer) {
+            const bool made = std::any_of(bands.begin(), bands.end(),
+                                          [multimer](const Band& b) { return b.mAggregate == multimer; });
+            EXPECT_EQ(GelSim::makesBandOf(f, multimer), made)
+                << "dye " << f.mDye << ", " << f.mAggregate.mWeights.size() << " weights, multimer "
+                << multimer;
+        }
+    }
 }
 
 TEST(GelSimMultimers, ATrimerRunsLikeAFragmentThreeTimesAsLong) {
