@@ -6,14 +6,22 @@
 
 namespace velmor::bench {
 
-// One hidden window whose context stays current for every benchmark.
-inline void ensureContext() {
+// One hidden window, of the size the program opens with, whose context stays current for every
+// benchmark.
+inline testing::AppHarness& ensureContext() {
     static testing::AppHarness* harness = [] {
         auto* h = new testing::AppHarness(1.f);
-        h->launch<App>();
+        h->launch<App>([](App::Settings* s) { s->setWindowSize(1365, 768); });
         return h;
     }();
-    (void)harness;
+    return *harness;
+}
+
+// The window's content scale; two frames let its framebuffer, viewport and window matrices
+// follow.
+inline void setContentScale(float scale) {
+    ensureContext().setContentScale(scale);
+    ensureContext().runFrames(2);
 }
 
 } // namespace velmor::bench
