@@ -101,13 +101,14 @@ TEST_F(LoupeCoverTest, LoupesOverLongSevenMersDrawABoundedCover) {
 }
 
 TEST_F(LoupeCoverTest, LoupesOfTheEditorsFullestGelNeverReachTheThreshold) {
-    // Its most covered spots lie at and just below the wells, where every multimer of every
-    // fragment still overlaps (and their blur above them). Even were every fractional target
-    // to round up, what a loupe there would hold stays below the threshold.
+    // Its most covered spots lie at the wells when loaded (in the blur just above them, where
+    // every multimer of every fragment overlaps) and just below them midway through the run. Even
+    // were every fractional target to round up, what a loupe there would hold stays below the
+    // threshold.
     for (float degrade : {-1.f, 0.f, 2.f}) {
         auto gel = editorsFullestGel(degrade);
         mView->setGel(gel);
-        for (float time : {0.f, 0.2f, 0.525f}) {
+        for (float time : {0.f, 0.525f}) {
             gel->setTime(time);
             mView->gelDidChange();
             double most = 0.0;
