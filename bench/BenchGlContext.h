@@ -6,12 +6,12 @@
 
 namespace velmor::bench {
 
-// One hidden window whose context stays current for every benchmark; its harness sets its
-// content scale and size.
+// One hidden window, of the size the program opens with, whose context stays current for every
+// benchmark; its harness sets its content scale and size.
 inline testing::AppHarness& glHarness() {
     static testing::AppHarness* harness = [] {
         auto* h = new testing::AppHarness(1.f);
-        h->launch<App>();
+        h->launch<App>([](App::Settings* s) { s->setWindowSize(1365, 768); });
         return h;
     }();
     return *harness;
@@ -19,6 +19,13 @@ inline testing::AppHarness& glHarness() {
 
 inline void ensureContext() {
     (void)glHarness();
+}
+
+// The window's content scale; two frames let its framebuffer, viewport and window matrices
+// follow.
+inline void setContentScale(float scale) {
+    glHarness().setContentScale(scale);
+    glHarness().runFrames(2);
 }
 
 } // namespace velmor::bench

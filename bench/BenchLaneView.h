@@ -14,6 +14,7 @@ namespace velmor::bench {
 inline std::shared_ptr<SampleView> addLaneView(ViewCollection& views, std::shared_ptr<Sample> sample) {
     auto view = std::make_shared<SampleView>();
     view->setup();
+    view->mShowCallout = false; // as the gel view opens a lane view
     views.addView(view);
     view->setBounds(Rectf(0, 0, 362, 520));
     view->setFrame(Rectf(628, 124, 990, 644));

@@ -1,6 +1,6 @@
 // Samples the benchmarks share: the built-in 1 kb ladder from the source tree's assets, a sample
-// whose every molecule has the most members one may, the most crowded spot the budgets admit, and
-// a degraded spot just below a loupe's crowding thresholds.
+// whose every molecule has the most members one may, long 7-mers at the editor's limits, the most
+// crowded spot the budgets admit, and a degraded spot just below a loupe's crowding thresholds.
 #pragma once
 
 #include "model/Gel.h"
@@ -30,6 +30,20 @@ inline std::shared_ptr<Sample> sixtyFourMers() {
         f.mMass = 175.f;
         f.mAggregate.mWeights.assign(64, 0.f);
         f.mAggregate.mWeights.back() = 1.f;
+    }
+    return s;
+}
+
+// Long 7-mers at the fragment editor's limits: n fragments of 14 kbp at the top mass, the
+// multimer graph at its 7-mer column (every molecule a 7-mer), of the given aspect ratio.
+inline std::shared_ptr<Sample> longSevenMers(int n, float aspect) {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.resize(size_t(n));
+    for (Sample::Fragment& f : s->mFragments) {
+        f.mBases = 14000;
+        f.mMass = 175.f;
+        f.mAspectRatio = aspect;
+        f.mAggregate.mWeights = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f};
     }
     return s;
 }

@@ -1,10 +1,13 @@
 // Frames of the gel view while nothing changes, drawn on this machine's GL (Mesa's software driver
 // under Xvfb in CI), in a 1365 x 768 window with 4x multisampling as the program opens: the
 // start-up gel (7 lanes, the 1 kb ladder in lane 0) against the largest gels the budgets admit, in
-// one run, with the plain band drawing and with the realistic image. A frame is what the program
+// one run, with the plain band drawing and with the realistic image; and, at content scales 1 and
+// 2, the start-up gel's lane view and pinned loupes against those of long 7-mers at the fragment
+// editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame). A frame is what the program
 // does at each tick: the views' tick, the window cleared, the views drawn, the buffers swapped,
 // timed to completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
+#include "BenchSamples.h"
 #include "gel/GelView.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
@@ -64,11 +67,12 @@ std::shared_ptr<Sample> ladder() {
     return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
 }
 
-enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3 };
+enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3, LongSevenMers = 4, LongSevenMersRound = 5 };
 
 // The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 1,000 fragments;
 // one lane of 20,000; 100 lanes of 200 (each fragment five bands: 100,000 bands in all, the band,
-// fragment and weight budgets at once).
+// fragment and weight budgets at once); the start-up gel with 64 long 7-mers of aspect 16, or 48
+// of aspect 1, in lane 0.
 void fillGel(Gel& gel, Shape shape) {
     switch (shape) {
     case Ladder:
@@ -85,18 +89,34 @@ void fillGel(Gel& gel, Shape shape) {
         for (int lane = 0; lane < 100; ++lane)
             gel.setSample(testing::crowdedSample(200, 5), lane);
         return;
+    case LongSevenMers:
+        gel.setSample(bench::longSevenMers(64, 16.f), 0);
+        return;
+    case LongSevenMersRound:
+        gel.setSample(bench::longSevenMers(48, 1.f), 0);
+        return;
     }
 }
 
 int lanesOf(Shape shape) {
-    return shape == Ladder ? 7 : shape == Lanes20 ? 20 : shape == OneLane ? 1 : 100;
+    switch (shape) {
+    case Lanes20:
+        return 20;
+    case OneLane:
+        return 1;
+    case Lanes100:
+        return 100;
+    default:
+        return 7;
+    }
 }
 
 // A fresh gel view of the shape in the app's collection. With the realistic renderer the gel's
 // image is rendered once while the gel is empty and the bands arrive without a refresh, so the
 // frames below show an idle frame's work (the finished image drawn, the gel's bands at hand)
 // without first waiting for a render of the crowded gel, whose cost is measured elsewhere.
-void makeGel(Shape shape, bool realistic) {
+void makeGel(Shape shape, bool realistic, float scale = 1.f) {
+    harness().setContentScale(scale);
     FrameApp& a = app();
     if (a.mView)
         a.mViews.removeView(a.mView);
@@ -154,16 +174,28 @@ void BM_ChangeFrame(benchmark::State& state) {
 
 // Frames with lane 0's sample view open and its first fragment selected: the gel view's share
 // (focus frames) and the lane view's molecules.
-void BM_LaneViewFrame(benchmark::State& state) {
+void timeLaneViewFrames(benchmark::State& state, float scale, bool filled) {
     const auto shape = Shape(state.range(0));
-    makeGel(shape, false);
+    makeGel(shape, false, scale);
     FrameApp& a = app();
     *a.mView->mSelection = SampleFragRef(a.mGel->mSamples[0], 0);
     frame();
+    // A view spawns one molecule per fragment a tick: its full population, without the frames.
+    for (int i = 0; filled && a.mView->mSampleView && i < 300; ++i)
+        a.mView->mSampleView->tick(0.1f);
     frame();
     for (auto _ : state)
         frame();
     state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+void BM_LaneViewFrame(benchmark::State& state) {
+    timeLaneViewFrames(state, 1.f, false);
+}
+
+// The same with the lane view's population full, args: shape, content scale.
+void BM_LongSevenMersLaneViewFrame(benchmark::State& state) {
+    timeLaneViewFrames(state, float(state.range(1)), true);
 }
 
 // One move of the pointer over lane 0 with the hover loupe on, and the frame after it: the band
@@ -188,6 +220,58 @@ void BM_HoverLoupeMove(benchmark::State& state) {
     state.counters["bands"] = double(a.mGel->mBands.size());
 }
 
+// One move of the hover loupe by a point over lane 0's first band and the frame after it (the
+// loupe re-sampled there and drawn), args: shape, content scale.
+void BM_LongSevenMersHoverLoupeMove(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false, float(state.range(1)));
+    FrameApp& a = app();
+    a.mView->enableLoupeOnHover(true);
+    const glm::vec2 c = a.mGel->mBands.front().mRect.getCenter() + glm::vec2(208, 124);
+    const glm::ivec2 p[2] = {{int(c.x), int(c.y)}, {int(c.x), int(c.y) + 1}};
+    int at = 0;
+    harness().mouseMove(p[at]);
+    frame();
+    for (auto _ : state) {
+        at = 1 - at;
+        harness().mouseMove(p[at]);
+        frame();
+    }
+    a.mView->enableLoupeOnHover(false);
+    frame();
+    state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+// Frames with loupes pinned over lane 0's first band (the ring drawn, the callout, the frozen
+// molecules), each at its own point along the band, with nothing changing.
+void BM_PinnedLoupesFrame(benchmark::State& state) {
+    const auto shape = Shape(state.range(0));
+    makeGel(shape, false, float(state.range(2)));
+    FrameApp& a = app();
+    const Rectf band = a.mGel->mBands.front().mRect;
+    const int count = int(state.range(1));
+    for (int i = 0; i < count; ++i)
+        a.mView->addLoupe({band.x1 + band.getWidth() * (0.5f + float(i)) / float(count), band.getCenter().y});
+    frame();
+    frame();
+    for (auto _ : state)
+        frame();
+    a.mView->closeLoupes();
+    frame();
+    state.counters["bands"] = double(a.mGel->mBands.size());
+}
+
+// The ladder's start-up gel beside long 7-mers in lane 0, at content scales 1 and 2; `middle`
+// adds an argument between the two.
+void longSevenMerShapes(benchmark::internal::Benchmark* b, std::vector<int64_t> middle) {
+    const std::vector<int64_t> shapes = {Ladder, LongSevenMers, LongSevenMersRound};
+    if (middle.empty())
+        b->ArgsProduct({shapes, {1, 2}});
+    else
+        b->ArgsProduct({shapes, std::move(middle), {1, 2}});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void shapes(benchmark::internal::Benchmark* b, bool both) {
     b->ArgNames({"shape", "realistic"});
     for (int shape : {Ladder, Lanes20, OneLane, Lanes100})
@@ -200,6 +284,18 @@ BENCHMARK(BM_IdleFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b,
 BENCHMARK(BM_ChangeFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 BENCHMARK(BM_LaneViewFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 BENCHMARK(BM_HoverLoupeMove)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
+// Beside long 7-mers: the ladder's idle frame (no loupe) is the pinned loupes' baseline.
+BENCHMARK(BM_LongSevenMersLaneViewFrame)
+    ->ArgNames({"shape", "scale"})
+    ->Apply([](benchmark::internal::Benchmark* b) { longSevenMerShapes(b, {}); });
+BENCHMARK(BM_LongSevenMersHoverLoupeMove)
+    ->ArgNames({"shape", "scale"})
+    ->Apply([](benchmark::internal::Benchmark* b) { longSevenMerShapes(b, {}); });
+BENCHMARK(BM_PinnedLoupesFrame)
+    ->ArgNames({"shape", "loupes", "scale"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        longSevenMerShapes(b, {0, 1, 10});
+    });
 
 } // namespace
 

@@ -1,8 +1,9 @@
-// Sample views drawn on this machine's GL (Mesa's software driver under Xvfb): one frame of the
-// lane view of the 1 kb ladder beside one of a sample of 64-mers, a frame with ten loupes pinned
-// at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and drawn
-// and the GL work finished, and timeline steps with loupes pinned at a degraded spot beside the
-// same steps on the ladder. Run under a display:
+// Sample views drawn on this machine's GL (Mesa's software driver under Xvfb) in a window of the
+// program's size: one frame of the lane view of the 1 kb ladder beside one of a sample of 64-mers
+// and of long 7-mers at the editor's limits, at content scales 1 and 2, a frame with ten loupes
+// pinned at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and
+// drawn and the GL work finished, and timeline steps with loupes pinned at a degraded spot beside
+// the same steps on the ladder. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
 #include "BenchGlContext.h"
 #include "BenchLaneView.h"
@@ -23,21 +24,47 @@ using namespace velmor::bench;
 
 namespace {
 
-// Arg 0: the ladder; arg 1: the 64-mers.
+// The lane views' samples: the ladder, the 64-mers, and 64 long 7-mers of aspect 16 and 48 of
+// aspect 1.
+std::shared_ptr<Sample> laneSample(int64_t which) {
+    switch (which) {
+    case 1:
+        return sixtyFourMers();
+    case 2:
+        return longSevenMers(64, 16.f);
+    case 3:
+        return longSevenMers(48, 1.f);
+    default:
+        return ladder();
+    }
+}
+
+// Args: the sample (above), the content scale.
 void BM_GLLaneViewFrame(benchmark::State& state) {
     ensureContext();
+    setContentScale(float(state.range(1)));
     setAssetDirectories({kAssets});
     ViewCollection views;
-    auto view = addLaneView(views, state.range(0) == 0 ? ladder() : sixtyFourMers());
+    auto view = addLaneView(views, laneSample(state.range(0)));
     for (auto _ : state) {
         views.tick(0.1f);
         views.draw();
         glFinish();
     }
+    size_t members = 0;
+    for (const MolecularSim::Part& p : view->mMolecularSim.mParts)
+        members += p.mMulti.size();
+    state.counters["molecules"] = double(view->mMolecularSim.mParts.size());
+    state.counters["members"] = double(members);
     views.removeView(view);
     resetAssetDirectories();
+    setContentScale(1.f);
 }
-BENCHMARK(BM_GLLaneViewFrame)->ArgName("sixtyFourMers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GLLaneViewFrame)
+    ->ArgNames({"sample", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Loupes pinned at the worst spot (the gel view's renderer off), each ticked and drawn.
 void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {

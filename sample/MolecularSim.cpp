@@ -17,12 +17,9 @@ constexpr float kTwoPiF = 2.f * std::numbers::pi_v<float>;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kPi = std::numbers::pi;
 
-// What a molecule of more than kMaxFineMembers members covers, counting every member (they
-// overlap): what drawing it costs in pixels. 0 for smaller molecules.
+// What a molecule of more than kMaxFineMembers members covers: 0 for smaller molecules.
 double coarseAreaOf(const MolecularSim::Part& p) {
-    if (p.mMulti.size() <= size_t(MolecularSim::kMaxFineMembers))
-        return 0.0;
-    return double(p.mMulti.size()) * kPi * double(p.mSize.x) * double(p.mSize.y);
+    return p.mMulti.size() > size_t(MolecularSim::kMaxFineMembers) ? p.getCover() : 0.0;
 }
 
 // a / b for a tuning divisor: a non-positive or non-finite b counts as "a is at the top".
@@ -115,6 +112,10 @@ void fillFrag(MolecularSim::Frag& F, const Sample::Fragment& f, const DegradeFil
 }
 
 } // namespace
+
+double MolecularSim::Part::getCover() const {
+    return double(mMulti.size()) * kPi * double(mSize.x) * double(mSize.y);
+}
 
 MolecularSim::MolecularSim() {
     // mRand is declared before mRandSeed, so it is seeded here, not in the initialiser list.

@@ -61,6 +61,17 @@ public:
     // by this count, so only samples of larger multimers from files are scaled down by it.
     static constexpr float kMaxCoarseCoverage = 8.f;
 
+    // Past kCoverThreshold view areas of cover, every member of every molecule counted (they
+    // overlap, and drawing pays for each pixel of each), a frame draws only the topmost molecules
+    // that cover kMaxDrawnCover view areas: the rest lie under that many layers. Long 7-mers at
+    // the editor's limits (64 fragments of 14 kbp at the top mass) cover a lane view about 360
+    // times and a loupe about 330. Normal samples stay below the threshold and draw every
+    // molecule: the ladder under 1, four dozen fragments of 14 kbp at the top mass about 50,
+    // lanes of the editors' fullest gel about 35, its loupes at most 75 even were every
+    // fractional target to round up (about 50 as drawn).
+    static constexpr float kCoverThreshold = 80.f;
+    static constexpr float kMaxDrawnCover = 24.f;
+
     // The sim's view of one fragment, rebuilt by setSample.
     struct Frag {
         float mTargetPop = 20.f; // molecules before area scaling
@@ -97,6 +108,8 @@ public:
         float mLength = 1.f;     // visible length fraction
         std::vector<Multi> mMulti;
 
+        // What its members cover in square points, each counted: what drawing it costs.
+        double getCover() const;
         // translate(mLoc) * rotate(mAngle).
         glm::mat4 getRootTransform() const;
         // Maps the unit circle onto member k's ellipse in bounds space (picking sizes).
@@ -148,7 +161,11 @@ public:
     // that no longer changes a float fade (or is not positive).
     static bool fadeOutEnds(float step);
 
-    // One mesh of all parts, outlines of the selected and hovered fragments under their fills.
+    // The first part a frame draws: 0, or past kCoverThreshold the first of the topmost parts
+    // that cover kMaxDrawnCover (see there).
+    size_t getFirstDrawnPart() const;
+    // One mesh of the parts drawn, outlines of the selected and hovered fragments under their
+    // fills.
     TriMeshRef makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
                                  const std::shared_ptr<SampleFragRef>& rollover) const;
     // The same mesh written over into, whose storage is reused.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <span>
 
 namespace velmor {
 
@@ -234,18 +235,35 @@ TriMeshRef MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>&
     return mesh;
 }
 
+size_t MolecularSim::getFirstDrawnPart() const {
+    const double area = double(mBounds.getWidth()) * double(mBounds.getHeight());
+    double cover = 0.0;
+    for (const Part& p : mParts)
+        cover += p.getCover();
+    if (!(cover > double(kCoverThreshold) * area))
+        return 0;
+    // Later molecules are drawn over earlier ones: the topmost are what shows.
+    const double drawn = double(kMaxDrawnCover) * area;
+    cover = 0.0;
+    size_t first = mParts.size();
+    while (first > 0 && cover < drawn)
+        cover += mParts[--first].getCover();
+    return first;
+}
+
 void MolecularSim::makeMoleculesMesh(const std::shared_ptr<SampleFragRef>& selection,
                                      const std::shared_ptr<SampleFragRef>& rollover, TriMesh& into) const {
     into.getPositions().clear();
     into.getColors().clear();
     into.getIndices().clear();
+    const auto drawn = std::span(mParts).subspan(getFirstDrawnPart());
     // Room for every member filled once (a cut adds at most one point); outlines may grow it.
     size_t members = 0;
-    for (const Part& p : mParts)
+    for (const Part& p : drawn)
         members += p.mMulti.size();
     reserveMembers(into, members);
 
-    for (const Part& p : mParts) {
+    for (const Part& p : drawn) {
         bool selected = false;
         bool hovered = false;
         if (isFragIndex(p.mFrag)) {
