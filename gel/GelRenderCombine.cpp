@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -25,12 +24,6 @@ void appendGreyRamp(TriMesh& mesh, float x1, float x2, float y1, float y2, float
         mesh.appendColorRgba(ColorA::gray(g));
     mesh.appendTriangle(at, at + 1, at + 2);
     mesh.appendTriangle(at + 2, at + 1, at + 3);
-}
-
-uint32_t bitsOf(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
 }
 
 // What bands must share to be drawn as one: the same warps (lane, width, height, smile, dents),
