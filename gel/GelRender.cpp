@@ -144,7 +144,8 @@ void GelRender::render() {
     for (const Band& band : mBands)
         plans.push_back(planBand(band, setup));
     mSchedule = {};
-    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands)) {
+    mSchedule.mBandWork = CrowdedBands::workAlone(mBands, plans);
+    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands, plans)) {
         renderCombined(plans);
     } else if (mPipeline == Pipeline::Batched) {
         useTargets(false);

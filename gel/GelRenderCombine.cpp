@@ -212,24 +212,42 @@ std::vector<glm::vec2> laneSpansOf(const std::vector<Band>& bands, const std::ve
     return spans;
 }
 
-} // namespace
-
-bool CrowdedBands::areCrowded(const std::vector<Band>& bands) {
-    if (bands.size() > kGelBands)
-        return true;
+std::unordered_map<int, size_t> bandsPerLane(const std::vector<Band>& bands) {
     std::unordered_map<int, size_t> perLane;
     for (const Band& b : bands)
-        if (++perLane[b.mLane] > kLaneBandsAlone)
+        ++perLane[b.mLane];
+    return perLane;
+}
+
+} // namespace
+
+int64_t CrowdedBands::workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    const std::unordered_map<int, size_t> perLane = bandsPerLane(bands);
+    int64_t work = 0;
+    for (size_t i = 0; i < bands.size() && i < plans.size(); ++i) {
+        const BandPlan& p = plans[i];
+        if (perLane.at(bands[i].mLane) <= kLaneBands || !p.mRegion || p.isOffTarget())
+            continue;
+        const glm::ivec2 size = p.mRegion->mRegion.getSize();
+        const int64_t passes = int64_t(p.mBlur.mPasses.size()) + p.numWarps() + 2;
+        work += int64_t(size.x) * int64_t(size.y) * passes;
+    }
+    return work;
+}
+
+bool CrowdedBands::areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    if (bands.size() > kGelBands)
+        return true;
+    for (const auto& [lane, count] : bandsPerLane(bands))
+        if (count > kLaneBandsAlone)
             return true;
-    return false;
+    return workAlone(bands, plans) > kWorkAlone;
 }
 
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
                            float gelHeight, int64_t budget, int deepest, size_t mostDrawn) {
     CombinedBands out;
-    std::unordered_map<int, size_t> perLane;
-    for (const Band& b : bands)
-        ++perLane[b.mLane];
+    std::unordered_map<int, size_t> perLane = bandsPerLane(bands);
     auto alone = [&](size_t i) {
         out.mBands.push_back(bands[i]);
         out.mPlans.push_back(plans[i]);
