@@ -235,13 +235,35 @@ int64_t CrowdedBands::workAlone(const std::vector<Band>& bands, const std::vecto
     return work;
 }
 
+int CrowdedBands::deepestPile(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    // Per lane, where each guard's rows start (+1) and end (-1); an end sorts before a start on
+    // the same row, as the rows [first, last) of the two do not meet.
+    std::unordered_map<int, std::vector<std::pair<int, int>>> rows;
+    for (size_t i = 0; i < bands.size() && i < plans.size(); ++i) {
+        const BandPlan& p = plans[i];
+        if (!p.mRegion || p.isOffTarget())
+            continue;
+        std::vector<std::pair<int, int>>& lane = rows[bands[i].mLane];
+        lane.emplace_back(p.mRegion->mGuard.mMin.y, 1);
+        lane.emplace_back(p.mRegion->mGuard.mMax.y, -1);
+    }
+    int deepest = 0;
+    for (auto& [lane, steps] : rows) {
+        std::sort(steps.begin(), steps.end());
+        int depth = 0;
+        for (const auto& [row, step] : steps)
+            deepest = std::max(deepest, depth += step);
+    }
+    return deepest;
+}
+
 bool CrowdedBands::areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
     if (bands.size() > kGelBands)
         return true;
     for (const auto& [lane, count] : bandsPerLane(bands))
         if (count > kLaneBandsAlone)
             return true;
-    return workAlone(bands, plans) > kWorkAlone;
+    return workAlone(bands, plans) > kWorkAlone || deepestPile(bands, plans) > kDeepestAlone;
 }
 
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,

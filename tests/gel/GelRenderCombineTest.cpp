@@ -111,44 +111,80 @@ TEST(CrowdedBands, EachBandAloneCostsItsRegionTimesItsPassesInLanesThatMayBeComb
               int64_t(CrowdedBands::kLaneBands + 1) * size.x * size.y * passes);
 }
 
-TEST(CrowdedBands, SmearedLanesCrossTheThresholdByTheWorkOfTheirBandsAloneAndNormalGelsStayWellBelow) {
-    // Smeared bands pass over their lane down to their smear's end. None of these gels holds more
-    // bands than the counts allow: only their work crosses, at scale 2 four times the pixels'.
+TEST(CrowdedBands, ThePileCountsTheBandsOfOneLaneWhoseGuardsMeetOnOneRow) {
+    Band b;
+    b.mRect = Rectf(20, 100, 60, 108);
+    b.mBrightness = 0.5f;
+    b.mBlur = 3;
+    std::vector<Band> bands;
+    auto add = [&](int lane, float y) {
+        bands.push_back(b);
+        bands.back().mLane = lane;
+        bands.back().mRect = Rectf(20, y, 60, y + 8);
+    };
+    // Lane 0: three at one spot and one far below; lane 1: two and two that meet only those
+    // next to them, one after another down the lane; lane 2: one off the target.
+    for (int k = 0; k < 3; ++k)
+        add(0, 100);
+    add(0, 300);
+    for (float y : {100.f, 101.f, 140.f, 141.f})
+        add(1, y);
+    add(2, 900);
+    const std::vector<BandPlan> plans = plansOf(bands);
+    ASSERT_TRUE(plans.back().isOffTarget());
+    // Rows count up from the bottom: the lower band's guard ends before the upper one's starts.
+    ASSERT_LE(plans[6].mRegion->mGuard.mMax.y, plans[4].mRegion->mGuard.mMin.y) << "guards 40 points apart";
+    EXPECT_EQ(CrowdedBands::deepestPile(bands, plans), 3);
+    for (int k = 0; k < 3; ++k)
+        add(1, 140.5f);
+    EXPECT_EQ(CrowdedBands::deepestPile(bands, plansOf(bands)), 5);
+}
+
+TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirPassWorkOrTheirPilesWhileNormalGelsStayWellBelow) {
+    // None of these gels holds more bands than the counts allow. Smeared bands pass over their
+    // lane down to their smear's end (at scale 2 over four times the pixels); bands degraded 2 all
+    // run to one spot of their lane, and at the start of the run every band sits at its well.
     struct Case {
         const char* name;
         std::shared_ptr<Gel> gel;
         float scale;
+        float time;
         bool crowded;
     };
     using velmor::testing::smearedGel;
     std::vector<Case> cases = {
-        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, true},
-        {"5 lanes of 2,000 bands degraded 1", smearedGel(5, 400, 1), 1, true},
-        {"5 lanes of 2,000 bands degraded 0.5", smearedGel(5, 400, 0.5f), 1, true},
-        {"5 lanes of 2,000 bands, undegraded", smearedGel(5, 400, 0), 1, true},
-        {"20 lanes of 500 bands degraded 1.5", smearedGel(20, 100, 1.5f), 1, true},
+        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 1", smearedGel(5, 400, 1), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 0.5", smearedGel(5, 400, 0.5f), 1, 1, true},
+        {"5 lanes of 2,000 bands, undegraded", smearedGel(5, 400, 0), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 2, at one spot", smearedGel(5, 400, 2), 1, 1, true},
+        {"5 lanes of 2,000 bands at their wells", smearedGel(5, 400, 1.5f), 1, 0, true},
+        {"20 lanes of 500 bands degraded 1.5", smearedGel(20, 100, 1.5f), 1, 1, true},
     };
     for (float d : {0.f, 0.5f, 1.f, 1.5f, 2.f})
-        cases.push_back({"5 lanes of 2,000 bands at scale 2", smearedGel(5, 400, d), 2, true});
-    cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2", smearedGel(20, 100, 1.5f), 2, true});
+        cases.push_back({"5 lanes of 2,000 bands at scale 2", smearedGel(5, 400, d), 2, 1, true});
+    cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2", smearedGel(20, 100, 1.5f), 2, 1, true});
     for (float scale : {1.f, 2.f}) {
-        cases.push_back({"the 20-lane ladder gel", ladderGel(), scale, false});
+        cases.push_back({"the 20-lane ladder gel", ladderGel(), scale, 0, false});
         cases.push_back({"the band benchmark's full gel",
-                         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), scale, false});
-        cases.push_back({"the editors' full gel", velmor::testing::editorsFullGel(), scale, false});
+                         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), scale, 0, false});
+        cases.push_back({"the editors' full gel", velmor::testing::editorsFullGel(), scale, 0, false});
     }
     for (const Case& c : cases) {
         ASSERT_LE(c.gel->mBands.size(), CrowdedBands::kGelBands) << c.name;
         ASSERT_LE(c.gel->mBands.size() / size_t(c.gel->mNumLanes), CrowdedBands::kLaneBandsAlone) << c.name;
-        // Normal gels all along their run, with room to spare; the smeared ones at its end.
-        for (int step = c.crowded ? 20 : 0; step <= 20; ++step) {
+        // Normal gels all along their run, with room to spare.
+        for (int step = int(c.time * 20); step <= (c.crowded ? int(c.time * 20) : 20); ++step) {
             c.gel->setTime(float(step) / 20);
             const std::vector<BandPlan> plans = plansOf(*c.gel, c.scale);
             const int64_t work = CrowdedBands::workAlone(c.gel->mBands, plans);
+            const int pile = CrowdedBands::deepestPile(c.gel->mBands, plans);
             EXPECT_EQ(CrowdedBands::areCrowded(c.gel->mBands, plans), c.crowded)
-                << c.name << " at scale " << c.scale << ", time " << c.gel->mTime << ": " << work;
+                << c.name << " at scale " << c.scale << ", time " << c.gel->mTime << ": " << work << ", "
+                << pile;
             if (!c.crowded) {
                 EXPECT_LT(work * 3 / 2, CrowdedBands::kWorkAlone) << c.name << " at scale " << c.scale;
+                EXPECT_LT(pile * 4, CrowdedBands::kDeepestAlone) << c.name;
             }
         }
     }
@@ -279,7 +315,7 @@ TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
     }
 }
 
-TEST(CrowdedBands, SmearedLanesRenderCombinedOnFineTargetsWhileTheEditorsFullGelStaysAlone) {
+TEST(CrowdedBands, SmearedAndPiledLanesRenderCombinedOnFineTargetsWhileTheEditorsFullGelStaysAlone) {
     struct Case {
         const char* name;
         std::shared_ptr<Gel> gel;
@@ -288,6 +324,7 @@ TEST(CrowdedBands, SmearedLanesRenderCombinedOnFineTargetsWhileTheEditorsFullGel
     };
     const Case cases[] = {
         {"5 lanes of 2,000 bands degraded 1.5", velmor::testing::smearedGel(5, 400, 1.5f), 1, true},
+        {"5 lanes of 2,000 bands degraded 2, at one spot", velmor::testing::smearedGel(5, 400, 2), 1, true},
         {"the editors' full gel at scale 2", velmor::testing::editorsFullGel(), 2, false},
     };
     for (const Case& c : cases) {
@@ -303,7 +340,6 @@ TEST(CrowdedBands, SmearedLanesRenderCombinedOnFineTargetsWhileTheEditorsFullGel
         render.render();
         const GelRender::Schedule& s = render.getSchedule();
         EXPECT_EQ(s.mFineTargets, c.combined) << c.name;
-        EXPECT_EQ(s.mBandWork > CrowdedBands::kWorkAlone, c.combined) << c.name;
         if (c.combined) {
             EXPECT_GT(s.mCombined, int(c.gel->mBands.size()) * 9 / 10) << c.name;
             EXPECT_LT(s.mBands, 1000) << c.name;

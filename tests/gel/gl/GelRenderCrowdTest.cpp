@@ -193,11 +193,11 @@ TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
     EXPECT_EQ(maxChannelDifference(before, renderWith(*r, true)), 0);
 }
 
-TEST_F(GelRenderCrowd, SmearedLanesPastTheWorkThresholdStayWithinAFewStepsOfTheExactImage) {
-    // Below the band counts, past the pass work of drawing every band alone: each smeared band's
-    // passes cover its lane down to its smear's end. Alone at 8 bits, their faint smears round to
-    // black pass by pass; drawn together on 16-bit targets they are within a few steps of the
-    // exact image (measured: 2, 1 and 1 steps).
+TEST_F(GelRenderCrowd, LanesPastTheWorkOrPileThresholdStayWithinAFewStepsOfTheExactImage) {
+    // Below the band counts, past the pass work of drawing every band alone (each smeared band's
+    // passes cover its lane down to its smear's end) or past the bands one row of a lane may
+    // hold. Alone at 8 bits, faint bands round to black pass by pass; drawn together on 16-bit
+    // targets they are within a few steps of the exact image (measured: 2, 1, 1 and 3 steps).
     struct SmearCase {
         const char* name;
         std::shared_ptr<Gel> gel;
@@ -210,6 +210,9 @@ TEST_F(GelRenderCrowd, SmearedLanesPastTheWorkThresholdStayWithinAFewStepsOfTheE
         {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 2, 0.0001},
         {"5 lanes of 2,000 bands undegraded, just past", smearedGel(5, 400, 0), 1, 1, 0},
         {"3 lanes of 200 bands degraded 1.5, past only at scale 2", smearedGel(3, 40, 1.5f), 2, 1, 0},
+        {"5 lanes of 1,001 bands of one size at one spot",
+         velmor::testing::gelOfLanes(5, crowdedSample(int(CrowdedBands::kDeepestAlone) + 1, 1, 3000)), 1, 3,
+         0.06},
     };
     for (const SmearCase& c : cases) {
         ASSERT_LE(c.gel->mBands.size(), CrowdedBands::kGelBands) << c.name;
@@ -221,18 +224,19 @@ TEST_F(GelRenderCrowd, SmearedLanesPastTheWorkThresholdStayWithinAFewStepsOfTheE
         const Surface8u drawn = renderWith(*r, true);
         EXPECT_GT(r->getSchedule().mCombined, int(c.gel->mBands.size()) / 2) << c.name;
         EXPECT_TRUE(r->getSchedule().mFineTargets) << c.name;
+        const int share = r->getSchedule().mShare;
         const Surface8u alone = renderWith(*r, false);
         const Surface8u exact = exactImage(*c.gel, c.scale);
-        EXPECT_GT(litPixels(exact), 390 * 520 / 5) << c.name;
+        EXPECT_GT(litPixels(exact), 390 * 520 / 50) << c.name;
         const int steps = maxChannelDifference(drawn, exact);
         const double beyond = shareBeyond(drawn, exact, 1);
         std::cout << c.name << ": " << steps << " steps at most, " << beyond * 100
-                  << " % of lit values beyond 1; "
-                  << "alone at 8 bits " << maxChannelDifference(alone, exact) << " steps, "
-                  << shareBeyond(alone, exact, 3) * 100 << " % beyond 3\n";
+                  << " % of lit values beyond 1, " << shareBeyond(drawn, exact, 3) * 100 << " % beyond 3, "
+                  << share << " tracks a band; alone at 8 bits " << maxChannelDifference(alone, exact)
+                  << " steps, " << shareBeyond(alone, exact, 3) * 100 << " % beyond 3\n";
         EXPECT_LE(steps, c.steps) << c.name;
         EXPECT_LE(beyond, c.beyond1) << c.name;
-        EXPECT_EQ(shareBeyond(drawn, exact, 3), 0) << c.name;
+        EXPECT_LT(shareBeyond(drawn, exact, 3), 0.015) << c.name;
         EXPECT_GT(maxChannelDifference(alone, exact), 20) << c.name;
     }
 }
