@@ -226,12 +226,16 @@ void showRealistic(const std::shared_ptr<Gel>& gel, float scale) {
     frame();
 }
 
-void labelRealistic(benchmark::State& state) {
+// Labels the case, then leaves the scale at 1 and the view without the lane view or loupes a
+// gesture opened, for the benchmarks that follow.
+void endRealistic(benchmark::State& state) {
     const int shape = int(state.range(0));
     state.SetLabel(shape == 0   ? "20 ladder lanes"
                    : shape == 1 ? "5 lanes of 2,000 smeared"
                                 : "20 lanes of 500 smeared");
     state.counters["bands"] = double(app().mGel->mBands.size());
+    app().mView->setGel(nullptr);
+    harness().setContentScale(1);
 }
 
 // The first frame after a gel file opens: the gel handed to the gel view (its renderer set up
@@ -248,8 +252,7 @@ void BM_RealisticOpenFrame(benchmark::State& state) {
         app().mView->setGel(gels[k]);
         frame();
     }
-    labelRealistic(state);
-    harness().setContentScale(1);
+    endRealistic(state);
 }
 
 // A timeline step and its frame: the gel's time set (as the timeline slider does), the bands
@@ -264,8 +267,7 @@ void BM_RealisticStepFrame(benchmark::State& state) {
         a.mView->gelDidChange();
         frame();
     }
-    labelRealistic(state);
-    harness().setContentScale(1);
+    endRealistic(state);
 }
 
 // One pointer move of a band drag and its frame: the band on top at the slowest band of lane 0's
@@ -275,12 +277,14 @@ void BM_RealisticBandDragMove(benchmark::State& state) {
     const int shape = int(state.range(0));
     showRealistic(realisticGel(shape, float(state.range(1)) / 10), float(state.range(2)));
     FrameApp& a = app();
+    const std::vector<Sample::Fragment>& fragments = a.mGel->mSamples[0]->mFragments;
     int frag = 0;
-    while (shape == 0 && a.mGel->mSamples[0]->mFragments[size_t(frag)].mBases != 3000)
+    while (shape == 0 && size_t(frag) < fragments.size() && fragments[size_t(frag)].mBases != 3000)
         ++frag;
     const Band* band = a.mGel->getSlowestBandInFragment(0, frag);
     if (!band) {
         state.SkipWithError("no band to drag");
+        endRealistic(state);
         return;
     }
     const glm::ivec2 p[2] = {glm::ivec2(band->mRect.getCenter() + glm::vec2(208, 124)),
@@ -308,8 +312,7 @@ void BM_RealisticBandDragMove(benchmark::State& state) {
     }
     harness().mouseUp(p[0]);
     frame();
-    labelRealistic(state);
-    harness().setContentScale(1);
+    endRealistic(state);
 }
 
 // {shape, degradation in tenths, scale}: the ladder gel, the five-lane shape at every degradation
