@@ -1,9 +1,11 @@
 // Frames of the gel view while nothing changes, drawn on this machine's GL (Mesa's software driver
 // under Xvfb in CI), in a 1365 x 768 window with 4x multisampling as the program opens: the
 // start-up gel (7 lanes, the 1 kb ladder in lane 0) against the largest gels the budgets admit, in
-// one run, with the plain band drawing and with the realistic image; and, at content scales 1 and
-// 2, the start-up gel's lane view and pinned loupes against those of long 7-mers at the fragment
-// editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame). A frame is what the program
+// one run, with the plain band drawing and with the realistic image; at content scales 1 and 2,
+// the start-up gel's lane view and pinned loupes against those of long 7-mers at the fragment
+// editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame); and, with the realistic
+// image at content scales 1 and 2, the frames that render it (a gel opened, a timeline step, a band
+// dragged) for lanes of smeared bands beside the 20-lane ladder gel. A frame is what the program
 // does at each tick: the views' tick, the window cleared, the views drawn, the buffers swapped,
 // timed to completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
@@ -47,6 +49,9 @@ public:
         mViews.draw();
     }
     void mouseMove(MouseEvent e) override { mViews.mouseMove(e); }
+    void mouseDown(MouseEvent e) override { mViews.mouseDown(e); }
+    void mouseDrag(MouseEvent e) override { mViews.mouseDrag(e); }
+    void mouseUp(MouseEvent e) override { mViews.mouseUp(e); }
 };
 
 testing::AppHarness& harness() {
@@ -272,6 +277,141 @@ void longSevenMerShapes(benchmark::internal::Benchmark* b, std::vector<int64_t> 
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// The realistic image at a content scale: the 20-lane ladder gel (0) beside lanes of smeared bands
+// below the band counts: five lanes of 2,000 bands (1; 400 fragments of five multimers each) and
+// twenty lanes of 500 (2), degraded {degrade} tenths. Each lane holds a sample of its own, as a
+// gel file gives it.
+std::shared_ptr<Gel> realisticGel(int shape, float degrade) {
+    const int lanes = shape == 1 ? 5 : 20;
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, lanes, 20);
+    std::shared_ptr<Sample> sample =
+        shape == 0 ? ladder() : testing::crowdedSample(shape == 1 ? 400 : 100, 5);
+    for (Sample::Fragment& f : sample->mFragments)
+        f.mDegrade = shape == 0 ? f.mDegrade : degrade;
+    for (int lane = 0; lane < lanes; ++lane)
+        gel->setSample(std::make_shared<Sample>(*sample), lane);
+    return gel;
+}
+
+// A fresh gel view with the realistic renderer at the scale, showing gel after one frame.
+void showRealistic(const std::shared_ptr<Gel>& gel, float scale) {
+    FrameApp& a = app();
+    if (a.mView)
+        a.mViews.removeView(a.mView);
+    harness().setContentScale(scale);
+    a.mGel = gel;
+    a.mView = std::make_shared<GelView>();
+    a.mView->setRenderFiles(&a.mWatch, kAssets);
+    a.mView->setup(a.mGel);
+    a.mViews.addView(a.mView);
+    a.mView->setFrame(Rectf(208, 124, 598, 644));
+    a.mView->enableGelRender(true);
+    frame();
+}
+
+// Labels the case, then leaves the scale at 1 and the view without the lane view or loupes a
+// gesture opened, for the benchmarks that follow.
+void endRealistic(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    state.SetLabel(shape == 0   ? "20 ladder lanes"
+                   : shape == 1 ? "5 lanes of 2,000 smeared"
+                                : "20 lanes of 500 smeared");
+    state.counters["bands"] = double(app().mGel->mBands.size());
+    app().mView->setGel(nullptr);
+    harness().setContentScale(1);
+}
+
+// The first frame after a gel file opens: the gel handed to the gel view (its renderer set up
+// again for it), then the frame that renders and shows it. Two gels alike take turns.
+void BM_RealisticOpenFrame(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    const float degrade = float(state.range(1)) / 10;
+    const std::shared_ptr<Gel> gels[2] = {realisticGel(shape, degrade), realisticGel(shape, degrade)};
+    showRealistic(gels[0], float(state.range(2)));
+    int k = 0;
+    for (auto _ : state) {
+        k = 1 - k;
+        app().mGel = gels[k];
+        app().mView->setGel(gels[k]);
+        frame();
+    }
+    endRealistic(state);
+}
+
+// A timeline step and its frame: the gel's time set (as the timeline slider does), the bands
+// recomputed and the image rendered.
+void BM_RealisticStepFrame(benchmark::State& state) {
+    showRealistic(realisticGel(int(state.range(0)), float(state.range(1)) / 10), float(state.range(2)));
+    FrameApp& a = app();
+    bool early = false;
+    for (auto _ : state) {
+        early = !early;
+        a.mGel->setTime(early ? 0.97f : 1.f);
+        a.mView->gelDidChange();
+        frame();
+    }
+    endRealistic(state);
+}
+
+// One pointer move of a band drag and its frame: the band on top at the slowest band of lane 0's
+// first fragment (the 3 kbp band of the ladder) pressed, then moved up and down by 20 points, its
+// size solved from the pointer's height each time, the bands recomputed and the image rendered.
+void BM_RealisticBandDragMove(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    showRealistic(realisticGel(shape, float(state.range(1)) / 10), float(state.range(2)));
+    FrameApp& a = app();
+    const std::vector<Sample::Fragment>& fragments = a.mGel->mSamples[0]->mFragments;
+    int frag = 0;
+    while (shape == 0 && size_t(frag) < fragments.size() && fragments[size_t(frag)].mBases != 3000)
+        ++frag;
+    const Band* band = a.mGel->getSlowestBandInFragment(0, frag);
+    if (!band) {
+        state.SkipWithError("no band to drag");
+        endRealistic(state);
+        return;
+    }
+    const glm::ivec2 p[2] = {glm::ivec2(band->mRect.getCenter() + glm::vec2(208, 124)),
+                             glm::ivec2(band->mRect.getCenter() + glm::vec2(208, 104))};
+    harness().mouseMove(p[0]);
+    harness().mouseDown(p[0]);
+    // The band on top under the pointer: another fragment's, where bands lie over each other.
+    const Band taken = a.mView->mDragBand;
+    auto bases = [&] {
+        return a.mGel->mSamples[size_t(taken.mLane)]->mFragments[size_t(taken.mFragment)].mBases;
+    };
+    harness().mouseMove(p[1]);
+    const int atOne = bases();
+    harness().mouseMove(p[0]);
+    frame();
+    if (a.mView->mDragMode != GelView::DragMode::Band || bases() == atOne) {
+        state.SkipWithError("the drag changes nothing");
+    } else {
+        int at = 0;
+        for (auto _ : state) {
+            at = 1 - at;
+            harness().mouseMove(p[at]);
+            frame();
+        }
+    }
+    harness().mouseUp(p[0]);
+    frame();
+    endRealistic(state);
+}
+
+// {shape, degradation in tenths, scale}: the ladder gel, the five-lane shape at every degradation
+// and the twenty-lane one degraded 1.5, at content scales 1 and 2.
+void realisticShapes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "degrade", "scale"});
+    for (int scale : {1, 2}) {
+        b->Args({0, 0, scale});
+        for (int degrade : {0, 5, 10, 15, 20})
+            b->Args({1, degrade, scale});
+        b->Args({2, 15, scale});
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+}
+
 void shapes(benchmark::internal::Benchmark* b, bool both) {
     b->ArgNames({"shape", "realistic"});
     for (int shape : {Ladder, Lanes20, OneLane, Lanes100})
@@ -296,6 +436,10 @@ BENCHMARK(BM_PinnedLoupesFrame)
     ->Apply([](benchmark::internal::Benchmark* b) {
         longSevenMerShapes(b, {0, 1, 10});
     });
+// Compare each shape with shape 0 at the same scale.
+BENCHMARK(BM_RealisticOpenFrame)->Apply(realisticShapes);
+BENCHMARK(BM_RealisticStepFrame)->Apply(realisticShapes);
+BENCHMARK(BM_RealisticBandDragMove)->Apply(realisticShapes);
 
 } // namespace
 

@@ -4,8 +4,9 @@
 // run, so that their ratio compares like with like; and a crowded gel of 20 lanes of 500 bands
 // each, batched, whose cost per band ("per_band") compares with the ladder gel's; and a timeline
 // step with its render, and a new renderer's first render, of the 20-lane ladder gel beside the
-// worst crowded shapes the band budget admits (BM_RenderStep, BM_RenderOpen). Run under a
-// display:
+// worst crowded shapes the band budget admits (BM_RenderStep, BM_RenderOpen), and the same beside
+// lanes of smeared bands below the band counts at content scales 1 and 2 (BM_SmearedStep,
+// BM_SmearedOpen). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_render
 #include "BenchCrowdedShapes.h"
 #include "BenchGlContext.h"
@@ -105,9 +106,14 @@ void labelCase(benchmark::State& state, int which) {
     state.SetLabel(which > 0 ? bench::kCrowdedShapes[which - 1].mName : "20 ladder lanes");
 }
 
-// A renderer of the start-up gel's size at scale 1, reading the shipped shaders and tuning.
-void setUpRender(GelRender& render, FileWatch& watch) {
-    render.setup({390, 520}, 1.f);
+// The repetition least disturbed by the rest of the machine.
+double leastOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// A renderer of the start-up gel's size at the scale, reading the shipped shaders and tuning.
+void setUpRender(GelRender& render, FileWatch& watch, float scale = 1) {
+    render.setup({390, 520}, scale);
     render.registerFiles(watch, kAssets);
 }
 
@@ -118,53 +124,99 @@ void renderBands(GelRender& render, const std::vector<Band>& bands) {
     glFinish();
 }
 
-// One timeline step with its frame: the gel's bands at another time, handed to the renderer and
-// rendered to completion (realistic, batched, scale 1).
-void BM_RenderStep(benchmark::State& state) {
+// Timeline steps with their renders: the gel's bands at another time, handed to the renderer and
+// rendered to completion (realistic, batched). Returns the renderer's schedule of the last.
+GelRender::Schedule timeSteps(benchmark::State& state, Gel& gel, float scale) {
     ensureContext();
-    const int which = int(state.range(0));
-    std::shared_ptr<Gel> gel = caseGel(which);
     GelRender render;
     FileWatch watch;
-    setUpRender(render, watch);
-    renderBands(render, gel->mBands);
+    setUpRender(render, watch, scale);
+    renderBands(render, gel.mBands);
     int step = 0;
     for (auto _ : state) {
-        gel->setTime(step++ % 2 ? 1.f : 0.97f);
-        renderBands(render, gel->mBands);
+        gel.setTime(step++ % 2 ? 1.f : 0.97f);
+        renderBands(render, gel.mBands);
     }
-    labelCase(state, which);
-    state.counters["bands"] = double(gel->mBands.size());
-    state.counters["layers"] = double(render.getSchedule().mLayers);
-    state.counters["atlas"] = double(render.getSchedule().mAtlasBands);
+    state.counters["bands"] = double(gel.mBands.size());
     state.counters["drawn"] = double(render.getSchedule().mBands);
-    state.counters["share"] = double(render.getSchedule().mShare);
-    // The pass work a band image per track would cost (pixels times passes), against the budget.
-    state.counters["alone"] = double(render.getSchedule().mWorkAlone);
-    // The targets' memory: four of the gel's size and the atlas pair, 8 or 16 bits a channel.
-    const GelRender::Schedule& s = render.getSchedule();
-    const double pixels = 4.0 * 390 * 520 + 2.0 * s.mAtlasSize.x * s.mAtlasSize.y;
-    state.counters["targets_MiB"] = pixels * (s.mFineTargets ? 8 : 4) / (1 << 20);
+    // The pass work of every band alone, which the crowding threshold counts.
+    state.counters["work"] = double(render.getSchedule().mBandWork);
+    return render.getSchedule();
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its
 // first render of the gel.
-void BM_RenderOpen(benchmark::State& state) {
+void timeOpens(benchmark::State& state, const Gel& gel, float scale) {
     ensureContext();
-    const int which = int(state.range(0));
-    std::shared_ptr<Gel> gel = caseGel(which);
     for (auto _ : state) {
         GelRender render;
         FileWatch watch;
-        setUpRender(render, watch);
-        renderBands(render, gel->mBands);
+        setUpRender(render, watch, scale);
+        renderBands(render, gel.mBands);
     }
+}
+
+// One timeline step with its frame (scale 1).
+void BM_RenderStep(benchmark::State& state) {
+    const int which = int(state.range(0));
+    std::shared_ptr<Gel> gel = caseGel(which);
+    const GelRender::Schedule s = timeSteps(state, *gel, 1);
+    labelCase(state, which);
+    state.counters["layers"] = double(s.mLayers);
+    state.counters["atlas"] = double(s.mAtlasBands);
+    state.counters["share"] = double(s.mShare);
+    // The pass work a band image per track would cost (pixels times passes), against the budget.
+    state.counters["alone"] = double(s.mWorkAlone);
+    // The targets' memory: four of the gel's size and the atlas pair, 8 or 16 bits a channel.
+    const double pixels = 4.0 * 390 * 520 + 2.0 * s.mAtlasSize.x * s.mAtlasSize.y;
+    state.counters["targets_MiB"] = pixels * (s.mFineTargets ? 8 : 4) / (1 << 20);
+}
+
+// The first frame after opening (scale 1).
+void BM_RenderOpen(benchmark::State& state) {
+    const int which = int(state.range(0));
+    timeOpens(state, *caseGel(which), 1);
     labelCase(state, which);
 }
 
-// The repetition least disturbed by the rest of the machine.
-double leastOf(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
+// Smeared lanes below the band counts, beside the 20-lane ladder gel at the same content scale:
+// {shape, degradation in tenths, scale}; shape 0 the ladder gel, 1 five lanes of 2,000 bands
+// (400 fragments of five multimers each), 2 twenty lanes of 500 (100 such fragments).
+std::shared_ptr<Gel> smearedCase(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    const float degrade = float(state.range(1)) / 10;
+    state.SetLabel(shape == 0   ? "20 ladder lanes"
+                   : shape == 1 ? "5 lanes of 2,000 smeared"
+                                : "20 lanes of 500 smeared");
+    return shape == 0 ? caseGel(0)
+                      : velmor::testing::smearedGel(shape == 1 ? 5 : 20, shape == 1 ? 400 : 100, degrade);
+}
+
+void BM_SmearedStep(benchmark::State& state) {
+    std::shared_ptr<Gel> gel = smearedCase(state);
+    const GelRender::Schedule s = timeSteps(state, *gel, float(state.range(2)));
+    state.counters["combined"] = double(s.mCombined);
+}
+
+void BM_SmearedOpen(benchmark::State& state) {
+    timeOpens(state, *smearedCase(state), float(state.range(2)));
+}
+
+// The ladder gel, then the five-lane shape at every degradation and the twenty-lane one degraded
+// 1.5, each at content scales 1 and 2.
+void smearedCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "degrade", "scale"});
+    for (int scale : {1, 2}) {
+        b->Args({0, 0, scale});
+        for (int degrade : {0, 5, 10, 15, 20})
+            b->Args({1, degrade, scale});
+        b->Args({2, 15, scale});
+    }
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3)
+        ->ComputeStatistics("min", leastOf)
+        ->ReportAggregatesOnly(true);
 }
 
 // {case} over the ladder gel and every crowded shape, each reported as the least of three
@@ -184,6 +236,9 @@ void eachCase(benchmark::internal::Benchmark* b) {
 // {case}: 0 the 20-lane ladder gel, then each crowded shape; compare each with case 0.
 BENCHMARK(BM_RenderStep)->Apply(eachCase)->Iterations(2);
 BENCHMARK(BM_RenderOpen)->Apply(eachCase)->Iterations(1);
+// Compare each smeared shape with shape 0 at the same scale.
+BENCHMARK(BM_SmearedStep)->Apply(smearedCases)->Iterations(2);
+BENCHMARK(BM_SmearedOpen)->Apply(smearedCases)->Iterations(1);
 
 // {lanes, lanes holding the ladder, content scale, batched}
 BENCHMARK(BM_RenderGel)

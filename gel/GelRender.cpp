@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <utility>
@@ -145,7 +144,8 @@ void GelRender::render() {
     for (const Band& band : mBands)
         plans.push_back(planBand(band, setup));
     mSchedule = {};
-    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands)) {
+    mSchedule.mBandWork = CrowdedBands::workAlone(mBands, plans);
+    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands, plans)) {
         renderCombined(plans);
     } else if (mPipeline == Pipeline::Batched) {
         useTargets(false);
@@ -324,17 +324,6 @@ void GelRender::wellDamageBand(gl::FboRef& image, gl::FboRef& scratch, const Rec
     const float h = band.y2 - band.y1;
     warp(image, scratch, get1dTex(makeDentMap(mPixelSize.x, dents)), glm::vec2(h, h));
 }
-
-namespace {
-
-// A float's bits: equal bits make equal maps, and bits order even NaNs.
-uint32_t bitsOf(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-} // namespace
 
 GelRender::BandWarp GelRender::sharedWarp(std::vector<uint32_t> key,
                                           const std::function<std::shared_ptr<WarpMap>()>& make,

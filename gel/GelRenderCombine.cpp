@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -25,12 +24,6 @@ void appendGreyRamp(TriMesh& mesh, float x1, float x2, float y1, float y2, float
         mesh.appendColorRgba(ColorA::gray(g));
     mesh.appendTriangle(at, at + 1, at + 2);
     mesh.appendTriangle(at + 2, at + 1, at + 3);
-}
-
-uint32_t bitsOf(float f) {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
 }
 
 // What bands must share to be drawn as one: the same warps (lane, width, height, smile, dents),
@@ -219,24 +212,64 @@ std::vector<glm::vec2> laneSpansOf(const std::vector<Band>& bands, const std::ve
     return spans;
 }
 
-} // namespace
-
-bool CrowdedBands::areCrowded(const std::vector<Band>& bands) {
-    if (bands.size() > kGelBands)
-        return true;
+std::unordered_map<int, size_t> bandsPerLane(const std::vector<Band>& bands) {
     std::unordered_map<int, size_t> perLane;
     for (const Band& b : bands)
-        if (++perLane[b.mLane] > kLaneBandsAlone)
+        ++perLane[b.mLane];
+    return perLane;
+}
+
+} // namespace
+
+int64_t CrowdedBands::workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    const std::unordered_map<int, size_t> perLane = bandsPerLane(bands);
+    int64_t work = 0;
+    for (size_t i = 0; i < bands.size() && i < plans.size(); ++i) {
+        const BandPlan& p = plans[i];
+        if (perLane.at(bands[i].mLane) <= kLaneBands || !p.mRegion || p.isOffTarget())
+            continue;
+        const glm::ivec2 size = p.mRegion->mRegion.getSize();
+        const int64_t passes = int64_t(p.mBlur.mPasses.size()) + p.numWarps() + 2;
+        work += int64_t(size.x) * int64_t(size.y) * passes;
+    }
+    return work;
+}
+
+int CrowdedBands::deepestPile(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    // Per lane, where each guard's rows start (+1) and end (-1); an end sorts before a start on
+    // the same row, as the rows [first, last) of the two do not meet.
+    std::unordered_map<int, std::vector<std::pair<int, int>>> rows;
+    for (size_t i = 0; i < bands.size() && i < plans.size(); ++i) {
+        const BandPlan& p = plans[i];
+        if (!p.mRegion || p.isOffTarget())
+            continue;
+        std::vector<std::pair<int, int>>& lane = rows[bands[i].mLane];
+        lane.emplace_back(p.mRegion->mGuard.mMin.y, 1);
+        lane.emplace_back(p.mRegion->mGuard.mMax.y, -1);
+    }
+    int deepest = 0;
+    for (auto& [lane, steps] : rows) {
+        std::sort(steps.begin(), steps.end());
+        int depth = 0;
+        for (const auto& [row, step] : steps)
+            deepest = std::max(deepest, depth += step);
+    }
+    return deepest;
+}
+
+bool CrowdedBands::areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    if (bands.size() > kGelBands)
+        return true;
+    for (const auto& [lane, count] : bandsPerLane(bands))
+        if (count > kLaneBandsAlone)
             return true;
-    return false;
+    return workAlone(bands, plans) > kWorkAlone || deepestPile(bands, plans) > kDeepestAlone;
 }
 
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,
                            float gelHeight, int64_t budget, int deepest, size_t mostDrawn) {
     CombinedBands out;
-    std::unordered_map<int, size_t> perLane;
-    for (const Band& b : bands)
-        ++perLane[b.mLane];
+    std::unordered_map<int, size_t> perLane = bandsPerLane(bands);
     auto alone = [&](size_t i) {
         out.mBands.push_back(bands[i]);
         out.mPlans.push_back(plans[i]);

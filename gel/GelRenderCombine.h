@@ -12,15 +12,26 @@ namespace velmor {
 
 class TriMesh;
 
-// Where bands crowd past what any gel made by hand holds, bands of one lane that bend, blur and
-// tint alike are drawn into one band image and go through their passes together: planning and
-// passes then cost about as much per lane as for a spread one, however many bands it holds.
+// Where bands crowd past what the editors' fullest gels hold, or their passes would cost far more
+// than those gels' do, bands of one lane that bend, blur and tint alike are drawn into one band
+// image and go through their passes together: planning and passes then cost about as much per
+// lane as for a spread one, however many bands it holds and however far they smear.
 namespace CrowdedBands {
 
 // Lanes are combined once the gel holds more than this many bands, or one lane more than
 // kLaneBandsAlone...
 inline constexpr size_t kGelBands = 10000;
 inline constexpr size_t kLaneBandsAlone = 2000;
+// ...or once drawing the bands of the lanes below each alone would cost more pass work than this
+// (pixels of each band's region times its passes; at content scale 2 four times the pixels): a
+// smeared band's passes cover its lane down to its smear's end. The fullest gels the editors make
+// need at most about 9e7, at content scale 2 and anywhere along their run.
+inline constexpr int64_t kWorkAlone = 150'000'000;
+// ...or once more bands of one lane than this meet on one pixel row (their guards): bands that
+// meet cannot share the band targets' passes, so each costs a group of passes and the software
+// driver's waits of its own. Bands pile up so at the start of a run, or where a degradation of 2
+// runs every band of a lane to one spot; a lane of the editors' fullest gels holds 210 bands.
+inline constexpr int kDeepestAlone = 1000;
 // ...and then only lanes holding more than this many bands.
 inline constexpr size_t kLaneBands = 100;
 // How much pass work (pixels times passes) the drawn bands may cost, and what each costs besides
@@ -35,8 +46,17 @@ inline constexpr int kDeepest = 12;
 // drawn bands (which fit the atlas less well) do.
 inline constexpr size_t kMostDrawnBands = 2000;
 
-// True when bands cross the threshold above.
-bool areCrowded(const std::vector<Band>& bands);
+// The pass work of drawing each band of the lanes holding more than kLaneBands alone: its
+// region's pixels times its passes (warps, blur passes, and two for its shapes and addition).
+// plans: one per band (planBand); bands without a region or off the target count nothing.
+int64_t workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
+
+// The most bands of one lane whose guards meet on one pixel row. plans: one per band (planBand);
+// bands without a region or off the target count nothing.
+int deepestPile(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
+
+// True when bands (with their plans, one per band) cross the threshold above.
+bool areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
 
 } // namespace CrowdedBands
 

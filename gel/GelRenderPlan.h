@@ -3,6 +3,8 @@
 #include "platform/core/Rand.h"
 #include "platform/core/Rect.h"
 
+#include <bit>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -10,6 +12,12 @@ namespace velmor {
 
 // The GL-free decisions of the gel renderer: which blur passes run, where the flames,
 // dents and smile go. The GL passes only carry them out.
+
+// A float's bits: equal bits make equal keys (of warp maps, of bands drawn together), and bits
+// order even NaNs.
+inline uint32_t bitsOf(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 // Blur radii beyond this many pixels add nothing visible but cost two passes per three
 // pixels; the cap keeps a hostile file from stalling the program.

@@ -1,7 +1,9 @@
 #pragma once
-// A crowded gel that the render tests and the render benchmark share.
+// Crowded gels, and the fullest gel the editors make, that the render tests and benchmarks share.
+#include "model/Buffer.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,36 @@ inline std::vector<Band> crowdedBands(int lanes, int fragments) {
     for (int lane = 0; lane < lanes; ++lane)
         gel.setSample(sample, lane);
     return gel.mBands;
+}
+
+// A gel of the start-up gel's size (390 x 520 points) with `lanes` lanes, each holding `sample`.
+inline std::shared_ptr<Gel> gelOfLanes(int lanes, const std::shared_ptr<Sample>& sample) {
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, lanes, 20);
+    for (int lane = 0; lane < lanes; ++lane)
+        gel->setSample(sample, lane);
+    return gel;
+}
+
+// Lanes of smeared bands: `lanes` lanes of `fragments` fragments of five multimer bands each
+// (crowdedSample), every fragment degraded by `degrade` (0 to 2).
+inline std::shared_ptr<Gel> smearedGel(int lanes, int fragments, float degrade) {
+    auto sample = crowdedSample(fragments, 5);
+    for (Sample::Fragment& f : sample->mFragments)
+        f.mDegrade = degrade;
+    return gelOfLanes(lanes, sample);
+}
+
+// The fullest gel the editors make by hand: 20 lanes of 30 fragments with 7 multimers each,
+// degraded 2, in plain water, the wells damaged 1.
+inline std::shared_ptr<Gel> editorsFullGel() {
+    auto sample = crowdedSample(30, 7);
+    for (Sample::Fragment& f : sample->mFragments)
+        f.mDegrade = 2;
+    auto gel = gelOfLanes(20, sample);
+    gel->setBuffer(kBufferPresets[kBufferPresetH2O]);
+    gel->setWellDamage(1);
+    return gel;
 }
 
 } // namespace velmor::testing

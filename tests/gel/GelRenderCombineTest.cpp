@@ -4,6 +4,7 @@
 #include "gel/GelRender.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedGel.h"
 #include "model/testing/CrowdedSample.h"
 #include "platform/core/XmlTree.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -37,6 +38,24 @@ std::vector<BandPlan> plansOf(const std::vector<Band>& bands) {
     return plans;
 }
 
+// The gel's bands planned as a renderer of its size plans them at the scale.
+std::vector<BandPlan> plansOf(const Gel& gel, float scale) {
+    PassSetup setup;
+    setup.mGelSize = {390, 520};
+    setup.mScale = scale;
+    setup.mPixelSize = {int(390 * scale), int(520 * scale)};
+    setup.mGrey = gel.getRenderGlobalWarp().mH2ODistort ? GelRenderTuning().mH2ODistortFaint : 1.f;
+    std::vector<BandPlan> plans;
+    for (const Band& b : gel.mBands)
+        plans.push_back(planBand(b, setup));
+    return plans;
+}
+
+std::shared_ptr<Gel> ladderGel() {
+    return velmor::testing::gelOfLanes(
+        20, std::make_shared<Sample>(XmlTree::load(VELMOR_SOURCE_DIR "/assets/palette/1kbladder.xml")));
+}
+
 } // namespace
 
 TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
@@ -57,8 +76,118 @@ TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
          bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20 + 1, 1)), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CrowdedBands::areCrowded(c.bands), c.crowded)
+        EXPECT_EQ(CrowdedBands::areCrowded(c.bands, plansOf(c.bands)), c.crowded)
             << c.name << ", " << c.bands.size() << " bands";
+}
+
+TEST(CrowdedBands, EachBandAloneCostsItsRegionTimesItsPassesInLanesThatMayBeCombined) {
+    Band b;
+    b.mRect = Rectf(20, 100, 60, 108);
+    b.mBrightness = 0.5f;
+    b.mSmearBelow = 200;
+    b.mSmearBelowBrightness = {0.3f, 0};
+    b.mSmileHeight = 2;
+    b.mSmileExp = 4;
+    b.mBlur = 7;
+    std::vector<Band> bands;
+    for (int lane : {0, 1}) {
+        // Lane 0 holds one band more than a lane whose bands always stay alone.
+        for (size_t k = 0; k < CrowdedBands::kLaneBands + (lane == 0); ++k) {
+            bands.push_back(b);
+            bands.back().mLane = lane;
+        }
+    }
+    Band off = b; // off the target: nothing to draw
+    off.mRect = Rectf(1000, 100, 1040, 108);
+    bands.push_back(off);
+    const std::vector<BandPlan> plans = plansOf(bands);
+    const BandPlan& p = plans.front();
+    ASSERT_TRUE(p.mRegion);
+    ASSERT_TRUE(plans.back().isOffTarget());
+    const glm::ivec2 size = p.mRegion->mRegion.getSize();
+    const int64_t passes =
+        int64_t(p.mBlur.mPasses.size()) + 1 + 2; // blur passes, the smile, shapes and addition
+    EXPECT_EQ(CrowdedBands::workAlone(bands, plans),
+              int64_t(CrowdedBands::kLaneBands + 1) * size.x * size.y * passes);
+}
+
+TEST(CrowdedBands, ThePileCountsTheBandsOfOneLaneWhoseGuardsMeetOnOneRow) {
+    Band b;
+    b.mRect = Rectf(20, 100, 60, 108);
+    b.mBrightness = 0.5f;
+    b.mBlur = 3;
+    std::vector<Band> bands;
+    auto add = [&](int lane, float y) {
+        bands.push_back(b);
+        bands.back().mLane = lane;
+        bands.back().mRect = Rectf(20, y, 60, y + 8);
+    };
+    // Lane 0: three at one spot and one far below; lane 1: two and two that meet only those
+    // next to them, one after another down the lane; lane 2: one off the target.
+    for (int k = 0; k < 3; ++k)
+        add(0, 100);
+    add(0, 300);
+    for (float y : {100.f, 101.f, 140.f, 141.f})
+        add(1, y);
+    add(2, 900);
+    const std::vector<BandPlan> plans = plansOf(bands);
+    ASSERT_TRUE(plans.back().isOffTarget());
+    // Rows count up from the bottom: the lower band's guard ends before the upper one's starts.
+    ASSERT_LE(plans[6].mRegion->mGuard.mMax.y, plans[4].mRegion->mGuard.mMin.y) << "guards 40 points apart";
+    EXPECT_EQ(CrowdedBands::deepestPile(bands, plans), 3);
+    for (int k = 0; k < 3; ++k)
+        add(1, 140.5f);
+    EXPECT_EQ(CrowdedBands::deepestPile(bands, plansOf(bands)), 5);
+}
+
+TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirPassWorkOrTheirPilesWhileNormalGelsStayWellBelow) {
+    // None of these gels holds more bands than the counts allow. Smeared bands pass over their
+    // lane down to their smear's end (at scale 2 over four times the pixels); bands degraded 2 all
+    // run to one spot of their lane, and at the start of the run every band sits at its well.
+    struct Case {
+        const char* name;
+        std::shared_ptr<Gel> gel;
+        float scale;
+        float time;
+        bool crowded;
+    };
+    using velmor::testing::smearedGel;
+    std::vector<Case> cases = {
+        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 1", smearedGel(5, 400, 1), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 0.5", smearedGel(5, 400, 0.5f), 1, 1, true},
+        {"5 lanes of 2,000 bands, undegraded", smearedGel(5, 400, 0), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 2, at one spot", smearedGel(5, 400, 2), 1, 1, true},
+        {"5 lanes of 2,000 bands at their wells", smearedGel(5, 400, 1.5f), 1, 0, true},
+        {"20 lanes of 500 bands degraded 1.5", smearedGel(20, 100, 1.5f), 1, 1, true},
+    };
+    for (float d : {0.f, 0.5f, 1.f, 1.5f, 2.f})
+        cases.push_back({"5 lanes of 2,000 bands at scale 2", smearedGel(5, 400, d), 2, 1, true});
+    cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2", smearedGel(20, 100, 1.5f), 2, 1, true});
+    for (float scale : {1.f, 2.f}) {
+        cases.push_back({"the 20-lane ladder gel", ladderGel(), scale, 0, false});
+        cases.push_back({"the band benchmark's full gel",
+                         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), scale, 0, false});
+        cases.push_back({"the editors' full gel", velmor::testing::editorsFullGel(), scale, 0, false});
+    }
+    for (const Case& c : cases) {
+        ASSERT_LE(c.gel->mBands.size(), CrowdedBands::kGelBands) << c.name;
+        ASSERT_LE(c.gel->mBands.size() / size_t(c.gel->mNumLanes), CrowdedBands::kLaneBandsAlone) << c.name;
+        // Normal gels all along their run, with room to spare.
+        for (int step = int(c.time * 20); step <= (c.crowded ? int(c.time * 20) : 20); ++step) {
+            c.gel->setTime(float(step) / 20);
+            const std::vector<BandPlan> plans = plansOf(*c.gel, c.scale);
+            const int64_t work = CrowdedBands::workAlone(c.gel->mBands, plans);
+            const int pile = CrowdedBands::deepestPile(c.gel->mBands, plans);
+            EXPECT_EQ(CrowdedBands::areCrowded(c.gel->mBands, plans), c.crowded)
+                << c.name << " at scale " << c.scale << ", time " << c.gel->mTime << ": " << work << ", "
+                << pile;
+            if (!c.crowded) {
+                EXPECT_LT(work * 3 / 2, CrowdedBands::kWorkAlone) << c.name << " at scale " << c.scale;
+                EXPECT_LT(pile * 4, CrowdedBands::kDeepestAlone) << c.name;
+            }
+        }
+    }
 }
 
 TEST(CrowdedBands, EveryBandIsDrawnOnceAndMembersShareWhatTheirPassesRead) {
@@ -183,6 +312,41 @@ TEST(CrowdedBands, ARenderOfTheBandBudgetInOneLaneDrawsAsFewAsASpreadGel) {
         EXPECT_LT(recorder.records().size(), 20000u) << c.name;
         EXPECT_LT(render.getSchedule().mBands, 2000) << c.name;
         EXPECT_GT(render.getSchedule().mCombined, 40000) << c.name;
+    }
+}
+
+TEST(CrowdedBands, SmearedAndPiledLanesRenderCombinedOnFineTargetsWhileTheEditorsFullGelStaysAlone) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Gel> gel;
+        float scale;
+        bool combined;
+    };
+    const Case cases[] = {
+        {"5 lanes of 2,000 bands degraded 1.5", velmor::testing::smearedGel(5, 400, 1.5f), 1, true},
+        {"5 lanes of 2,000 bands degraded 2, at one spot", velmor::testing::smearedGel(5, 400, 2), 1, true},
+        {"the editors' full gel at scale 2", velmor::testing::editorsFullGel(), 2, false},
+    };
+    for (const Case& c : cases) {
+        gl::RecordingBackend recorder;
+        gl::ScopedBackend scope(recorder);
+        GelRender render;
+        render.setup({390, 520}, c.scale);
+        GelRenderAccess::blur5(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur9(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::blur13(render) = gl::GlslProg::create("", "");
+        GelRenderAccess::warp(render) = gl::GlslProg::create("", "");
+        render.setInput(c.gel->mBands, c.gel->getRenderGlobalWarp());
+        render.render();
+        const GelRender::Schedule& s = render.getSchedule();
+        EXPECT_EQ(s.mFineTargets, c.combined) << c.name;
+        if (c.combined) {
+            EXPECT_GT(s.mCombined, int(c.gel->mBands.size()) * 9 / 10) << c.name;
+            EXPECT_LT(s.mBands, 1000) << c.name;
+        } else {
+            EXPECT_EQ(s.mCombined, 0) << c.name;
+            EXPECT_EQ(s.mWorkAlone, 0) << c.name;
+        }
     }
 }
 

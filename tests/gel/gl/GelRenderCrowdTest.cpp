@@ -9,6 +9,7 @@
 #include "model/Buffer.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedGel.h"
 #include "model/testing/CrowdedSample.h"
 #include "platform/core/XmlTree.h"
 
@@ -80,6 +81,19 @@ double shareBeyond(const Surface8u& a, const Surface8u& b, int steps) {
     return lit ? double(beyond) / double(lit) : 0;
 }
 
+// Whether a renderer of its size takes the gel past the crowding threshold at the scale.
+bool crowdedAt(const Gel& gel, float scale = 1) {
+    PassSetup setup;
+    setup.mGelSize = {390, 520};
+    setup.mScale = scale;
+    setup.mPixelSize = {int(390 * scale), int(520 * scale)};
+    setup.mGrey = gel.getRenderGlobalWarp().mH2ODistort ? GelRenderTuning().mH2ODistortFaint : 1.f;
+    std::vector<BandPlan> plans;
+    for (const Band& b : gel.mBands)
+        plans.push_back(planBand(b, setup));
+    return CrowdedBands::areCrowded(gel.mBands, plans);
+}
+
 std::shared_ptr<Gel> ladderGel(int lanes) {
     auto ladder = std::make_shared<Sample>(XmlTree::load(shippedAssets() / "palette" / "1kbladder.xml"));
     return gelOf(lanes, ladder);
@@ -109,7 +123,7 @@ TEST_F(GelRenderCrowd, CrowdedLanesDrawnTogetherStayWithinAFewStepsOfTheExactIma
     std::unique_ptr<GelRender> r = makeRenderer({390, 520}, 1);
     for (const CrowdCase& c : kCrowds) {
         std::shared_ptr<Gel> gel = c.make();
-        ASSERT_TRUE(CrowdedBands::areCrowded(gel->mBands)) << c.name;
+        ASSERT_TRUE(crowdedAt(*gel)) << c.name;
         const Surface8u exact = exactImage(*gel);
         EXPECT_GT(litPixels(exact), 390 * 520 / 50) << c.name;
         r->setInput(gel->mBands, gel->getRenderGlobalWarp());
@@ -165,7 +179,7 @@ TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
     // The ladder gel at 8 bits is within two steps of its exact image, and a renderer that drew a
     // crowded gel on finer targets draws it byte for byte as a fresh one does.
     std::shared_ptr<Gel> ladder = ladderGel(20);
-    ASSERT_FALSE(CrowdedBands::areCrowded(ladder->mBands));
+    ASSERT_FALSE(crowdedAt(*ladder));
     std::unique_ptr<GelRender> fresh = makeRenderer({390, 520}, 1);
     fresh->setInput(ladder->mBands, ladder->getRenderGlobalWarp());
     const Surface8u before = renderWith(*fresh, true);
@@ -177,4 +191,52 @@ TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
     ASSERT_GT(r->getSchedule().mCombined, 0);
     r->setInput(ladder->mBands, ladder->getRenderGlobalWarp());
     EXPECT_EQ(maxChannelDifference(before, renderWith(*r, true)), 0);
+}
+
+TEST_F(GelRenderCrowd, LanesPastTheWorkOrPileThresholdStayWithinAFewStepsOfTheExactImage) {
+    // Below the band counts, past the pass work of drawing every band alone (each smeared band's
+    // passes cover its lane down to its smear's end) or past the bands one row of a lane may
+    // hold. Alone at 8 bits, faint bands round to black pass by pass; drawn together on 16-bit
+    // targets they are within a few steps of the exact image (measured: 2, 1, 1 and 3 steps).
+    struct SmearCase {
+        const char* name;
+        std::shared_ptr<Gel> gel;
+        float scale;
+        int steps;
+        double beyond1;
+    };
+    using velmor::testing::smearedGel;
+    const SmearCase cases[] = {
+        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 2, 0.0001},
+        {"5 lanes of 2,000 bands undegraded, just past", smearedGel(5, 400, 0), 1, 1, 0},
+        {"3 lanes of 200 bands degraded 1.5, past only at scale 2", smearedGel(3, 40, 1.5f), 2, 1, 0},
+        {"5 lanes of 1,001 bands of one size at one spot",
+         velmor::testing::gelOfLanes(5, crowdedSample(int(CrowdedBands::kDeepestAlone) + 1, 1, 3000)), 1, 3,
+         0.06},
+    };
+    for (const SmearCase& c : cases) {
+        ASSERT_LE(c.gel->mBands.size(), CrowdedBands::kGelBands) << c.name;
+        ASSERT_LE(c.gel->mBands.size() / size_t(c.gel->mNumLanes), CrowdedBands::kLaneBandsAlone) << c.name;
+        ASSERT_TRUE(crowdedAt(*c.gel, c.scale)) << c.name;
+        ASSERT_EQ(crowdedAt(*c.gel, 1), c.scale == 1) << c.name;
+        std::unique_ptr<GelRender> r = makeRenderer({390, 520}, c.scale);
+        r->setInput(c.gel->mBands, c.gel->getRenderGlobalWarp());
+        const Surface8u drawn = renderWith(*r, true);
+        EXPECT_GT(r->getSchedule().mCombined, int(c.gel->mBands.size()) / 2) << c.name;
+        EXPECT_TRUE(r->getSchedule().mFineTargets) << c.name;
+        const int share = r->getSchedule().mShare;
+        const Surface8u alone = renderWith(*r, false);
+        const Surface8u exact = exactImage(*c.gel, c.scale);
+        EXPECT_GT(litPixels(exact), 390 * 520 / 50) << c.name;
+        const int steps = maxChannelDifference(drawn, exact);
+        const double beyond = shareBeyond(drawn, exact, 1);
+        std::cout << c.name << ": " << steps << " steps at most, " << beyond * 100
+                  << " % of lit values beyond 1, " << shareBeyond(drawn, exact, 3) * 100 << " % beyond 3, "
+                  << share << " tracks a band; alone at 8 bits " << maxChannelDifference(alone, exact)
+                  << " steps, " << shareBeyond(alone, exact, 3) * 100 << " % beyond 3\n";
+        EXPECT_LE(steps, c.steps) << c.name;
+        EXPECT_LE(beyond, c.beyond1) << c.name;
+        EXPECT_LT(shareBeyond(drawn, exact, 3), 0.015) << c.name;
+        EXPECT_GT(maxChannelDifference(alone, exact), 20) << c.name;
+    }
 }
