@@ -3,6 +3,7 @@
 #include "model/Gel.h"
 #include "model/testing/CrowdedSample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
@@ -122,6 +123,120 @@ TEST(PlainBandImage, TheColourOfAGradientIsTakenAtEachRowsCentre) {
         const int v = img.pixel(1, row)[0];
         EXPECT_NEAR(v, 255.f * grey, 1.f) << row;
         EXPECT_EQ(v, expected[row]) << row;
+    }
+}
+
+TEST(PlainBandImage, EdgesOnACoveragePointAreDecidedAsTheRasteriserDecidesThem) {
+    // Pixels one to one, rows from the bottom as GL counts them; a white quad of brightness 1.
+    // {coverage point, quad in pixels, columns and rows it lights (first, end)}.
+    const float nudge = 1.f / 8192.f; // far closer to a pixel centre than 1 / 256 of a pixel
+    struct Case {
+        glm::vec2 coverage;
+        Rectf quad;
+        glm::ivec2 columns, rows;
+    };
+    const Case cases[] = {
+        // On centres: a left or lower edge takes its pixels, a right or upper one does not.
+        {{0.5f, 0.5f}, Rectf(2.5f, 2.5f, 5.5f, 5.5f), {2, 5}, {2, 5}},
+        // Edges a hair off the centres are snapped onto them first.
+        {{0.5f, 0.5f}, Rectf(2.5f + nudge, 2.5f + nudge, 5.5f + nudge, 5.5f + nudge), {2, 5}, {2, 5}},
+        {{0.5f, 0.5f}, Rectf(2.5f - nudge, 2.5f - nudge, 5.5f - nudge, 5.5f - nudge), {2, 5}, {2, 5}},
+        // The window's first sample, not the centre, decides: 2.4 lies past column 2's point at
+        // 2.375, 5.4 past column 5's; 2.6 below row 2's point at 2.875, 5.6 below row 5's.
+        {{0.375f, 0.875f}, Rectf(2.4f, 2.6f, 5.4f, 5.6f), {3, 6}, {2, 5}},
+        {{0.375f, 0.875f}, Rectf(2.375f, 2.875f, 5.375f, 5.875f), {2, 5}, {2, 5}},
+    };
+    for (const Case& c : cases) {
+        Band band;
+        band.mRect = c.quad;
+        const PixelMap map{{1.f, 1.f}, {0.f, 0.f}, c.coverage, 8};
+        const Surface8u img = compositePlainBands({band}, map, {0, 0}, {8, 8});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool lit = x >= c.columns.x && x < c.columns.y && y >= c.rows.x && y < c.rows.y;
+                EXPECT_EQ(img.pixel(x, y)[0], lit ? 255 : 0)
+                    << "pixel " << x << ", " << y << " of " << c.quad.x1 << ", " << c.quad.y1;
+            }
+    }
+}
+
+// The composited image worked out plainly: every quad's every pixel whose coverage point it
+// holds (edges snapped to 1/256 of a pixel, ties to even; left and lower edges inside) adds the quad's colour
+// at that row's centre as 8-bit blending rounds it; sums saturate at 255. Rows bottom first.
+std::vector<int> everyQuadAtEveryPixel(const std::vector<Band>& bands, const PixelMap& map, glm::ivec2 size) {
+    std::vector<int> sums(size_t(size.x * size.y) * 3, 0);
+    const auto byteOf = [](float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    const auto product = [](int a, int b) {
+        const int t = a * b + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    const auto snap = [](float v) { return std::nearbyint(v * 256.f) / 256.f; };
+    for (const Band& band : bands)
+        for (const BandQuad& q : plainBandQuads(band)) {
+            const float xa = map.mScale.x * q.mRect.x1 + map.mOffset.x,
+                        xb = map.mScale.x * q.mRect.x2 + map.mOffset.x;
+            const float top = map.mScale.y * q.mRect.y1 + map.mOffset.y,
+                        bottom = map.mScale.y * q.mRect.y2 + map.mOffset.y;
+            const float x0 = snap(std::min(xa, xb)), x1 = snap(std::max(xa, xb));
+            const float y0 = snap(std::min(top, bottom)), y1 = snap(std::max(top, bottom));
+            const int yLo = std::max(0, int(y0) - 1), yHi = std::min(size.y, int(y1) + 1);
+            const int xLo = std::max(0, int(x0) - 1), xHi = std::min(size.x, int(x1) + 1);
+            for (int y = yLo; y < yHi; ++y) {
+                const float cy = float(y) + map.mCoverage.y;
+                if (!(cy >= y0 && cy < y1))
+                    continue;
+                const float t = (float(y) + 0.5f - top) / (bottom - top);
+                const auto at = [t](float a, float b) { return a * (1.f - t) + b * t; };
+                const int alpha = byteOf(at(q.mTop.a, q.mBottom.a));
+                const int rgb[3] = {product(byteOf(at(q.mTop.r, q.mBottom.r)), alpha),
+                                    product(byteOf(at(q.mTop.g, q.mBottom.g)), alpha),
+                                    product(byteOf(at(q.mTop.b, q.mBottom.b)), alpha)};
+                for (int x = xLo; x < xHi; ++x) {
+                    const float cx = float(x) + map.mCoverage.x;
+                    if (cx >= x0 && cx < x1)
+                        for (int k = 0; k < 3; ++k)
+                            sums[size_t(y * size.x + x) * 3 + size_t(k)] += rgb[k];
+                }
+            }
+        }
+    for (int& v : sums)
+        v = std::min(v, 255);
+    return sums;
+}
+
+TEST(PlainBandImage, TheCompositeIsEveryQuadAddedAtEveryPixelItCovers) {
+    // Crowded lanes of every kind of quad: glows, bodies, long faint smears below, smears above in
+    // plain water, overloaded flames and a dye's colour, at the end of the run and early on.
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, 5, 20);
+    auto s = testing::crowdedSample(80, 3);
+    for (size_t i = 0; i < s->mFragments.size(); ++i) {
+        s->mFragments[i].mDegrade = 0.1f * float(i % 21);
+        s->mFragments[i].mMass = i % 7 == 0 ? 170.f : 2.f + float(i % 5);
+    }
+    s->setDye(1, 100.f);
+    for (int lane = 0; lane < 5; ++lane)
+        gel->setSample(s, lane);
+    gel->setBuffer(kBufferPresets[kBufferPresetH2O]);
+    for (float time : {0.3f, 1.f}) {
+        gel->setTime(time);
+        // {content scale, coverage point}: the window's mapping, y turned downwards, its box at
+        // the gel view's place, with and without multisampling.
+        for (const auto& [scale, coverage] :
+             {std::pair{1.f, glm::vec2(0.5f)}, std::pair{2.f, glm::vec2(0.5f)},
+              std::pair{1.f, glm::vec2(0.375f, 0.875f)}, std::pair{2.f, glm::vec2(0.375f, 0.875f)}}) {
+            const glm::ivec2 size(int(390 * scale), int(520 * scale));
+            const PixelMap map{{scale, -scale}, {0.f, 520.f * scale}, coverage, 8};
+            const Surface8u img = compositePlainBands(gel->mBands, map, {0, 0}, size);
+            const std::vector<int> expected = everyQuadAtEveryPixel(gel->mBands, map, size);
+            size_t wrong = 0;
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        wrong += img.pixel(x, size.y - 1 - y)[k] !=
+                                 expected[size_t(y * size.x + x) * 3 + size_t(k)];
+            EXPECT_EQ(wrong, 0u) << "time " << time << ", scale " << scale << ", coverage " << coverage.x;
+        }
     }
 }
 
