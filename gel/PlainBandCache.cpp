@@ -174,7 +174,8 @@ void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& k
         // Past the limit the driver would fill every quad's samples (seconds for the largest
         // gels); the CPU sums each span's runs of rows once instead.
         const std::optional<PixelMap> map = pixelMapOf(key, format);
-        if (map && plainBandsPastLimits(bands, mLimits)) {
+        const float pixelsPerPoint = map ? std::sqrt(std::abs(map->mScale.x * map->mScale.y)) : 1.f;
+        if (map && plainBandsPastLimits(bands, pixelsPerPoint, mLimits)) {
             drawComposited(bands, key, *map);
             ++mImagesComposited;
         } else {

@@ -226,8 +226,19 @@ double plainBandArea(const std::vector<Band>& bands) {
     return area;
 }
 
-bool plainBandsPastLimits(const std::vector<Band>& bands, const PlainBandLimits& limits) {
-    return bands.size() > limits.mBands || plainBandArea(bands) > limits.mArea;
+double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint) {
+    double area = 0.0, quads = 0.0;
+    forEachQuad(bands, [&](const BandQuad& q) {
+        area += std::abs(double(q.mRect.getWidth()) * double(q.mRect.getHeight()));
+        quads += 1.0;
+    });
+    const double scale = double(pixelsPerPoint);
+    return area * scale * scale + quads * kQuadSetupPixels;
+}
+
+bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint,
+                          const PlainBandLimits& limits) {
+    return bands.size() > limits.mBands || plainBandPixels(bands, pixelsPerPoint) > limits.mPixels;
 }
 
 Surface8u compositePlainBands(const std::vector<Band>& bands, const PixelMap& map, glm::ivec2 lo,

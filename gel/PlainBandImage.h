@@ -8,20 +8,29 @@
 
 namespace velmor {
 
-// The sum of the areas, in gel points, of every band's plain quads (plainBandQuads): what
-// blending them costs the driver, which fills each quad's every pixel and sample.
+// The sum of the areas, in gel points, of every band's plain quads (plainBandQuads).
 double plainBandArea(const std::vector<Band>& bands);
 
-// Past either limit the plain bands are composited on the CPU instead of blended quad by quad:
-// the driver's cost grows with the quads (setup) and with their area (fill). The fullest gel
-// the editors make, 20 lanes x 30 fragments x 7 multimers (4,200 bands), stays below both at
-// every time (its area peaks near 2.4e7 when run to the end).
+// What blending every band's plain quads costs the driver, counted in pixels: those they cover at
+// `pixelsPerPoint` (the content scale), and for each quad its setup, which costs the software
+// driver about as much as blending kQuadSetupPixels of them (measured with the window's 4
+// samples: a tall quad's setup is dearer, a short one's cheaper).
+inline constexpr double kQuadSetupPixels = 1300.0;
+double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint);
+
+// Past either limit the plain bands are composited on the CPU instead of blended quad by quad.
+// 1.2e8 pixels take the software driver about 20 times the 20-ladder gel's frame at content
+// scale 1 (at scale 2 about 7 times: that gel's own frame costs more there). The band
+// benchmark's full gel, 20 lanes x 30 fragments x 7 multimers (4,200 bands), stays below both
+// at every time and at content scales 1 and 2 (at most 1.13e8 pixels, at the end of the run at
+// scale 2), as do the ladder and the editors' full gel; the editors can make gels past them.
 struct PlainBandLimits {
     size_t mBands = 20000;
-    double mArea = 1.0e8;
+    double mPixels = 1.2e8;
 };
 
-bool plainBandsPastLimits(const std::vector<Band>& bands, const PlainBandLimits& limits = {});
+bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint,
+                          const PlainBandLimits& limits = {});
 
 // Where gel points land in framebuffer pixels (lower-left origin): pixel = scale * point + offset,
 // and how the target rasterises there: each pixel takes its colour at its centre where its

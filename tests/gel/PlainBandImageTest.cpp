@@ -12,9 +12,9 @@
 namespace velmor {
 namespace {
 
-// 20 lanes of 30 fragments, each with 7 multimers, smears and aspect ratios as the editors allow:
-// the fullest gel they make.
-std::shared_ptr<Gel> editorsFullGel(float time) {
+// The band benchmark's full gel: 20 lanes of 30 fragments, each with 7 multimers, smears and
+// aspect ratios as the editors allow.
+std::shared_ptr<Gel> bandBenchmarkGel(float time) {
     auto gel = std::make_shared<Gel>();
     gel->setLayout(390, 520, 20, 20);
     for (int lane = 0; lane < 20; ++lane) {
@@ -35,6 +35,18 @@ std::shared_ptr<Gel> editorsFullGel(float time) {
     return gel;
 }
 
+// The editors' full gel: the same fragments at Degrade 2, in plain water, wells damaged through.
+std::shared_ptr<Gel> editorsFullGel(float time) {
+    auto gel = bandBenchmarkGel(time);
+    for (int lane = 0; lane < 20; ++lane)
+        for (Sample::Fragment& f : gel->mSamples[size_t(lane)]->mFragments)
+            f.mDegrade = 2.f;
+    gel->setBuffer(kBufferPresets[kBufferPresetH2O]);
+    gel->setWellDamage(1.f);
+    gel->syncBandsToSamples();
+    return gel;
+}
+
 // `fragments` spread sizes of two bands each in each of `lanes` lanes (100,000 bands in all for
 // the shapes below), 500 ng a lane.
 std::shared_ptr<Gel> crowdedGel(int lanes, int fragments) {
@@ -46,28 +58,71 @@ std::shared_ptr<Gel> crowdedGel(int lanes, int fragments) {
     return gel;
 }
 
+// `fragments` spread sizes of five bands each at Degrade 1.5 in each of `lanes` lanes, at the end
+// of the run: every band smears down the rest of its lane.
+std::shared_ptr<Gel> degradedGel(int lanes, int fragments) {
+    auto gel = std::make_shared<Gel>();
+    gel->setLayout(390, 520, lanes, 20);
+    auto s = testing::crowdedSample(fragments, 5);
+    for (Sample::Fragment& f : s->mFragments)
+        f.mDegrade = 1.5f;
+    for (int lane = 0; lane < lanes; ++lane)
+        gel->setSample(s, lane);
+    return gel;
+}
+
 TEST(PlainBandImage, OnlyGelsFarPastTheEditorsFullestTakeTheBoundedPath) {
-    // The editors' fullest gel, from loading to the end of the run (its smears grow with time).
+    // The band benchmark's and the editors' full gels, from loading to the end of the run (their
+    // smears grow with time), at content scales 1 and 2.
     for (float time : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
-        const auto gel = editorsFullGel(time);
-        const std::vector<Band>& bands = gel->mBands;
-        ASSERT_EQ(bands.size(), 4200u);
-        EXPECT_FALSE(plainBandsPastLimits(bands)) << time;
-        // At least four times below the area limit.
-        EXPECT_LT(plainBandArea(bands) * 4.0, PlainBandLimits{}.mArea) << time;
+        const auto benchmark = bandBenchmarkGel(time);
+        const auto editors = editorsFullGel(time);
+        ASSERT_EQ(benchmark->mBands.size(), 4200u);
+        ASSERT_EQ(editors->mBands.size(), 4200u);
+        for (float scale : {1.f, 2.f}) {
+            EXPECT_FALSE(plainBandsPastLimits(benchmark->mBands, scale)) << time << " at " << scale;
+            EXPECT_FALSE(plainBandsPastLimits(editors->mBands, scale)) << time << " at " << scale;
+        }
+        // At scale 1, at least twice below the pixel limit.
+        EXPECT_LT(plainBandPixels(benchmark->mBands, 1.f) * 2.0, PlainBandLimits{}.mPixels) << time;
     }
     // {lanes, fragments of two bands, past}: gels of the band budget, and the band limit's edge.
     const std::tuple<int, int, bool> cases[] = {
         {20, 2500, true}, {1, 50000, true}, {100, 500, true}, {20, 500, false}, {20, 501, true},
     };
     for (const auto& [lanes, fragments, past] : cases)
-        EXPECT_EQ(plainBandsPastLimits(crowdedGel(lanes, fragments)->mBands), past)
+        EXPECT_EQ(plainBandsPastLimits(crowdedGel(lanes, fragments)->mBands, 1.f), past)
             << lanes << " x " << fragments;
-    // Few bands of a large area are past too.
+}
+
+TEST(PlainBandImage, ThePixelLimitCountsPixelsAtTheContentScale) {
+    // {lanes, degraded fragments of five bands, content scale, past}: 20 lanes of 700 bands pass
+    // at both scales; 20 lanes of 350 only at scale 2, where they cover four times the pixels.
+    const std::tuple<int, int, float, bool> gels[] = {
+        {20, 140, 1.f, true}, {20, 140, 2.f, true}, {20, 70, 1.f, false},
+        {20, 70, 2.f, true},  {1, 40, 1.f, false},  {1, 40, 2.f, false},
+    };
+    for (const auto& [lanes, fragments, scale, past] : gels) {
+        const auto gel = degradedGel(lanes, fragments);
+        gel->setTime(1.f);
+        EXPECT_EQ(plainBandsPastLimits(gel->mBands, scale), past)
+            << lanes << " x " << fragments << " at " << scale;
+    }
+    // Pixels: the area times the scale squared, and each quad's setup.
+    const auto gel = degradedGel(20, 70);
+    size_t quads = 0;
+    for (const Band& b : gel->mBands)
+        quads += plainBandQuads(b).size();
+    EXPECT_DOUBLE_EQ(plainBandPixels(gel->mBands, 2.f),
+                     4.0 * plainBandArea(gel->mBands) + double(quads) * kQuadSetupPixels);
+    // {bands of 2e7 square points, scale, past}: few bands of a large area are past too.
     Band wide;
-    wide.mRect = Rectf(0, 0, 10000, 4000);
-    EXPECT_FALSE(plainBandsPastLimits({wide, wide}));
-    EXPECT_TRUE(plainBandsPastLimits({wide, wide, wide}));
+    wide.mRect = Rectf(0, 0, 10000, 2000);
+    const std::tuple<size_t, float, bool> wides[] = {
+        {5, 1.f, false}, {7, 1.f, true}, {1, 2.f, false}, {2, 2.f, true}};
+    for (const auto& [count, scale, past] : wides)
+        EXPECT_EQ(plainBandsPastLimits(std::vector<Band>(count, wide), scale), past)
+            << count << " at " << scale;
 }
 
 // One pixel of a composited image, top row first.

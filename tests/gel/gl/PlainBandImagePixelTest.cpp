@@ -33,6 +33,30 @@ std::shared_ptr<Sample> spreadSample(int fragments) {
     return s;
 }
 
+// `fragments` spread sizes of five bands each at Degrade 1.5.
+std::shared_ptr<Sample> degradedSample(int fragments) {
+    auto s = velmor::testing::crowdedSample(fragments, 5);
+    for (Sample::Fragment& f : s->mFragments)
+        f.mDegrade = 1.5f;
+    return s;
+}
+
+// A lane of the band benchmark's full gel: 30 fragments of 7 multimers.
+std::shared_ptr<Sample> bandBenchmarkSample(int lane) {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.clear();
+    for (int i = 0; i < 30; ++i) {
+        Sample::Fragment f;
+        f.mBases = 100 + 450 * i + 7 * lane;
+        f.mMass = 5.f + 6.f * float(i);
+        f.mDegrade = 0.07f * float(i % 29);
+        f.mAspectRatio = 1.f + float(i % 4);
+        f.mAggregate.mWeights.assign(7, 1.f);
+        s->mFragments.push_back(f);
+    }
+    return s;
+}
+
 struct Diff {
     int mMax = 0;          // largest channel difference
     size_t mDiffering = 0; // pixels that differ at all
@@ -146,6 +170,33 @@ TEST_P(PlainBandImagePixels, AGelOfThePlusButtonAndTheEditorComposesColumnForCol
     for (float time : {0.3f, 0.7f, 1.f}) {
         gel.setTime(time);
         expectCompositedIsTheQuads({0, 0.0}, time);
+    }
+}
+
+// 20 lanes of so many degraded fragments of five bands (0: the band benchmark's full gel), and
+// whether they are composited at content scale 1 and at scale 2.
+struct PathCase {
+    int mFragments;
+    bool mAtScale1, mAtScale2;
+};
+
+TEST_P(PlainBandImagePixels, TheDrawingTakesThePathItsPixelsCall) {
+    GelView& view = *mApp->mView;
+    Gel& gel = *mApp->mGel;
+    const bool atScale2 = GetParam().first > 1.f;
+    const PathCase cases[] = {{0, false, false}, {70, false, true}, {140, true, true}};
+    for (const PathCase& c : cases) {
+        for (int lane = 0; lane < 20; ++lane)
+            view.setSample(lane, c.mFragments > 0 ? degradedSample(c.mFragments) : bandBenchmarkSample(lane));
+        gel.setTime(1.f);
+        const int composited = view.mPlainBandCache->imagesComposited();
+        const int made = view.mPlainBandCache->imagesMade();
+        view.gelDidChange();
+        gelPixels();
+        EXPECT_EQ(view.mPlainBandCache->imagesMade(), made + 1);
+        EXPECT_EQ(view.mPlainBandCache->imagesComposited() - composited,
+                  int(atScale2 ? c.mAtScale2 : c.mAtScale1))
+            << c.mFragments;
     }
 }
 
