@@ -175,7 +175,8 @@ void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& k
         // gels); the CPU sums each span's runs of rows once instead.
         const std::optional<PixelMap> map = pixelMapOf(key, format);
         const float pixelsPerPoint = map ? std::sqrt(std::abs(map->mScale.x * map->mScale.y)) : 1.f;
-        if (map && plainBandsPastLimits(bands, pixelsPerPoint, mLimits)) {
+        const double windowPixels = double(key.mViewport.size.x) * double(key.mViewport.size.y);
+        if (map && plainBandsPastLimits(bands, pixelsPerPoint, windowPixels, mLimits)) {
             drawComposited(bands, key, *map);
             ++mImagesComposited;
         } else {

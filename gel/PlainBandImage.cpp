@@ -236,9 +236,10 @@ double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint) {
     return area * scale * scale + quads * kQuadSetupPixels;
 }
 
-bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint,
+bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint, double windowPixels,
                           const PlainBandLimits& limits) {
-    return bands.size() > limits.mBands || plainBandPixels(bands, pixelsPerPoint) > limits.mPixels;
+    return bands.size() > limits.mBands ||
+           plainBandPixels(bands, pixelsPerPoint) > limits.mPixelsPerWindowPixel * windowPixels;
 }
 
 Surface8u compositePlainBands(const std::vector<Band>& bands, const PixelMap& map, glm::ivec2 lo,

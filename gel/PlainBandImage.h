@@ -18,18 +18,23 @@ double plainBandArea(const std::vector<Band>& bands);
 inline constexpr double kQuadSetupPixels = 1300.0;
 double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint);
 
-// Past either limit the plain bands are composited on the CPU instead of blended quad by quad.
-// 1.2e8 pixels take the software driver about 20 times the 20-ladder gel's frame at content
-// scale 1 (at scale 2 about 7 times: that gel's own frame costs more there). The band
-// benchmark's full gel, 20 lanes x 30 fragments x 7 multimers (4,200 bands), stays below both
-// at every time and at content scales 1 and 2 (at most 1.13e8 pixels, at the end of the run at
-// scale 2), as do the ladder and the editors' full gel; the editors can make gels past them.
+// Past either limit the plain bands are composited on the CPU instead of blended quad by quad:
+// more bands, or quads costing more pixels per pixel of the window (the viewport) than allowed.
+// The window's own frame (cleared, the kept image copied in, swapped) costs the software driver
+// about as much as 5 to 6 pixels of quads per pixel of the window, at content scales 1 and 2, so
+// 60 keeps the frame after a change within about 12 times the 20-ladder gel's at scale 1 and 17
+// times at scale 2 (6.3e7 pixels at scale 1 in the program's window, 2.5e8 at scale 2; the
+// ladder gel's frame costs 3 times more at scale 2). The ladder, the band benchmark's and the
+// editors' full gels stay below at every time and at both scales (the band benchmark's gel, 20
+// lanes x 30 fragments x 7 multimers, reaches 4.0e7 pixels at scale 1 and 1.13e8 at scale 2);
+// the editors can make gels past them.
 struct PlainBandLimits {
     size_t mBands = 20000;
-    double mPixels = 1.2e8;
+    double mPixelsPerWindowPixel = 60.0;
 };
 
-bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint,
+// `windowPixels`: the pixels of the window (the viewport) the bands are drawn in.
+bool plainBandsPastLimits(const std::vector<Band>& bands, float pixelsPerPoint, double windowPixels,
                           const PlainBandLimits& limits = {});
 
 // Where gel points land in framebuffer pixels (lower-left origin): pixel = scale * point + offset,

@@ -71,6 +71,11 @@ std::shared_ptr<Gel> degradedGel(int lanes, int fragments) {
     return gel;
 }
 
+// The pixels of the program's window (1365 x 768 points) at a content scale.
+double windowPixels(float scale) {
+    return 1365.0 * 768.0 * double(scale) * double(scale);
+}
+
 TEST(PlainBandImage, OnlyGelsFarPastTheEditorsFullestTakeTheBoundedPath) {
     // The band benchmark's and the editors' full gels, from loading to the end of the run (their
     // smears grow with time), at content scales 1 and 2.
@@ -80,33 +85,40 @@ TEST(PlainBandImage, OnlyGelsFarPastTheEditorsFullestTakeTheBoundedPath) {
         ASSERT_EQ(benchmark->mBands.size(), 4200u);
         ASSERT_EQ(editors->mBands.size(), 4200u);
         for (float scale : {1.f, 2.f}) {
-            EXPECT_FALSE(plainBandsPastLimits(benchmark->mBands, scale)) << time << " at " << scale;
-            EXPECT_FALSE(plainBandsPastLimits(editors->mBands, scale)) << time << " at " << scale;
+            const double window = windowPixels(scale);
+            EXPECT_FALSE(plainBandsPastLimits(benchmark->mBands, scale, window)) << time << " at " << scale;
+            EXPECT_FALSE(plainBandsPastLimits(editors->mBands, scale, window)) << time << " at " << scale;
+            // At least one and a half times below.
+            EXPECT_LT(plainBandPixels(benchmark->mBands, scale) * 1.5,
+                      PlainBandLimits{}.mPixelsPerWindowPixel * window)
+                << time << " at " << scale;
         }
-        // At scale 1, at least twice below the pixel limit.
-        EXPECT_LT(plainBandPixels(benchmark->mBands, 1.f) * 2.0, PlainBandLimits{}.mPixels) << time;
     }
     // {lanes, fragments of two bands, past}: gels of the band budget, and the band limit's edge.
     const std::tuple<int, int, bool> cases[] = {
         {20, 2500, true}, {1, 50000, true}, {100, 500, true}, {20, 500, false}, {20, 501, true},
     };
     for (const auto& [lanes, fragments, past] : cases)
-        EXPECT_EQ(plainBandsPastLimits(crowdedGel(lanes, fragments)->mBands, 1.f), past)
+        EXPECT_EQ(plainBandsPastLimits(crowdedGel(lanes, fragments)->mBands, 1.f, windowPixels(1.f)), past)
             << lanes << " x " << fragments;
 }
 
-TEST(PlainBandImage, ThePixelLimitCountsPixelsAtTheContentScale) {
-    // {lanes, degraded fragments of five bands, content scale, past}: 20 lanes of 700 bands pass
-    // at both scales; 20 lanes of 350 only at scale 2, where they cover four times the pixels.
-    const std::tuple<int, int, float, bool> gels[] = {
-        {20, 140, 1.f, true}, {20, 140, 2.f, true}, {20, 70, 1.f, false},
-        {20, 70, 2.f, true},  {1, 40, 1.f, false},  {1, 40, 2.f, false},
+TEST(PlainBandImage, ThePixelLimitCountsPixelsAtTheContentScaleAgainstTheWindows) {
+    // {degraded fragments of five bands in 20 lanes, content scale, the window's pixels, past}:
+    // 20 lanes of 700 bands pass at both scales; of 375 only at scale 1, where each quad's setup
+    // weighs more against the window's pixels; of 250 at neither, but in a window of half the
+    // pixels.
+    const std::tuple<int, float, double, bool> gels[] = {
+        {140, 1.f, windowPixels(1.f), true},      {140, 2.f, windowPixels(2.f), true},
+        {75, 1.f, windowPixels(1.f), true},       {75, 2.f, windowPixels(2.f), false},
+        {50, 1.f, windowPixels(1.f), false},      {50, 2.f, windowPixels(2.f), false},
+        {50, 1.f, windowPixels(1.f) * 0.5, true},
     };
-    for (const auto& [lanes, fragments, scale, past] : gels) {
-        const auto gel = degradedGel(lanes, fragments);
+    for (const auto& [fragments, scale, window, past] : gels) {
+        const auto gel = degradedGel(20, fragments);
         gel->setTime(1.f);
-        EXPECT_EQ(plainBandsPastLimits(gel->mBands, scale), past)
-            << lanes << " x " << fragments << " at " << scale;
+        EXPECT_EQ(plainBandsPastLimits(gel->mBands, scale, window), past)
+            << fragments << " at " << scale << " in " << window;
     }
     // Pixels: the area times the scale squared, and each quad's setup.
     const auto gel = degradedGel(20, 70);
@@ -115,13 +127,14 @@ TEST(PlainBandImage, ThePixelLimitCountsPixelsAtTheContentScale) {
         quads += plainBandQuads(b).size();
     EXPECT_DOUBLE_EQ(plainBandPixels(gel->mBands, 2.f),
                      4.0 * plainBandArea(gel->mBands) + double(quads) * kQuadSetupPixels);
-    // {bands of 2e7 square points, scale, past}: few bands of a large area are past too.
+    // {bands of 2e7 square points, scale, past}: few bands of a large area are past too, by their
+    // area alone at the same count at both scales (the window has four times the pixels).
     Band wide;
     wide.mRect = Rectf(0, 0, 10000, 2000);
     const std::tuple<size_t, float, bool> wides[] = {
-        {5, 1.f, false}, {7, 1.f, true}, {1, 2.f, false}, {2, 2.f, true}};
+        {3, 1.f, false}, {4, 1.f, true}, {3, 2.f, false}, {4, 2.f, true}};
     for (const auto& [count, scale, past] : wides)
-        EXPECT_EQ(plainBandsPastLimits(std::vector<Band>(count, wide), scale), past)
+        EXPECT_EQ(plainBandsPastLimits(std::vector<Band>(count, wide), scale, windowPixels(scale)), past)
             << count << " at " << scale;
 }
 

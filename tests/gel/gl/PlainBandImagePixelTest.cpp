@@ -184,7 +184,7 @@ TEST_P(PlainBandImagePixels, TheDrawingTakesThePathItsPixelsCall) {
     GelView& view = *mApp->mView;
     Gel& gel = *mApp->mGel;
     const bool atScale2 = GetParam().first > 1.f;
-    const PathCase cases[] = {{0, false, false}, {70, false, true}, {140, true, true}};
+    const PathCase cases[] = {{0, false, false}, {75, true, false}, {140, true, true}};
     for (const PathCase& c : cases) {
         for (int lane = 0; lane < 20; ++lane)
             view.setSample(lane, c.mFragments > 0 ? degradedSample(c.mFragments) : bandBenchmarkSample(lane));
