@@ -22,12 +22,12 @@ double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint);
 // more bands, or quads costing more pixels per pixel of the window (the viewport) than allowed.
 // The window's own frame (cleared, the kept image copied in, swapped) costs the software driver
 // about as much as 5 to 6 pixels of quads per pixel of the window, at content scales 1 and 2, so
-// 60 keeps the frame after a change within about 12 times the 20-ladder gel's at scale 1 and 17
-// times at scale 2 (6.3e7 pixels at scale 1 in the program's window, 2.5e8 at scale 2; the
-// ladder gel's frame costs 3 times more at scale 2). The ladder, the band benchmark's and the
-// editors' full gels stay below at every time and at both scales (the band benchmark's gel, 20
-// lanes x 30 fragments x 7 multimers, reaches 4.0e7 pixels at scale 1 and 1.13e8 at scale 2);
-// the editors can make gels past them.
+// 60 keeps the frame after a change within about 15 times the 20-ladder gel's at both (6.3e7
+// pixels at scale 1 in the program's window, 2.5e8 at scale 2; the ladder gel's frame costs 3
+// times more at scale 2). The ladder, the band benchmark's and the editors' full gels stay
+// below at every time and at both scales (the band benchmark's gel, 20 lanes x 30 fragments x 7
+// multimers, reaches 4.0e7 pixels at scale 1 and 1.13e8 at scale 2); the editors can make gels
+// past them.
 struct PlainBandLimits {
     size_t mBands = 20000;
     double mPixelsPerWindowPixel = 60.0;
