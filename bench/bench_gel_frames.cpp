@@ -1,16 +1,19 @@
 // Frames of the gel view while nothing changes, drawn on this machine's GL (Mesa's software driver
 // under Xvfb in CI), in a 1365 x 768 window with 4x multisampling as the program opens: the
 // start-up gel (7 lanes, the 1 kb ladder in lane 0) against the largest gels the budgets admit, in
-// one run, with the plain band drawing and with the realistic image; at content scales 1 and 2,
-// the start-up gel's lane view and pinned loupes against those of long 7-mers at the fragment
-// editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame); and, with the realistic
-// image at content scales 1 and 2, the frames that render it (a gel opened, a timeline step, a band
-// dragged) for lanes of smeared bands beside the 20-lane ladder gel. A frame is what the program
-// does at each tick: the views' tick, the window cleared, the views drawn, the buffers swapped,
-// timed to completion (glFinish). Run under a display:
+// one run, with the plain band drawing and with the realistic image; the plain drawing's change
+// frames and timeline steps of the 20-ladder gel beside its costliest shapes, at content scales 1
+// and 2; at content scales 1 and 2, the start-up gel's lane view and pinned loupes against those of
+// long 7-mers at the fragment editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame);
+// and, with the realistic image at content scales 1 and 2, the frames that render it (a gel
+// opened, a timeline step, a band dragged) for lanes of smeared bands beside the 20-lane ladder
+// gel. A frame is what the program does at each tick: the views' tick, the window cleared, the
+// views drawn, the buffers swapped, timed to completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
 #include "BenchSamples.h"
 #include "gel/GelView.h"
+#include "gel/PlainBandCache.h"
+#include "gel/PlainBandImage.h"
 #include "model/Gel.h"
 #include "model/Sample.h"
 #include "model/testing/CrowdedSample.h"
@@ -25,8 +28,10 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/path.hpp>
+#include <chrono>
 #include <cmath>
 #include <epoxy/gl.h>
+#include <limits>
 
 using namespace velmor;
 
@@ -72,12 +77,62 @@ std::shared_ptr<Sample> ladder() {
     return std::make_shared<Sample>(XmlTree::load(kAssets / "palette" / "1kbladder.xml"));
 }
 
-enum Shape { Ladder = 0, Lanes20 = 1, OneLane = 2, Lanes100 = 3, LongSevenMers = 4, LongSevenMersRound = 5 };
+enum Shape {
+    Ladder = 0,
+    Lanes20 = 1,
+    OneLane = 2,
+    Lanes100 = 3,
+    Ladders20 = 4,
+    Degraded20 = 5,
+    DegradedOne = 6,
+    EditorsFull = 7,
+    BandBenchmark = 8,
+    DegradedUnder1 = 9,
+    DegradedUnder2 = 10,
+    LongSevenMers = 11,
+    LongSevenMersRound = 12,
+};
+
+// `fragments` spread sizes of five multimer bands each, 500 ng in all, at Degrade 1.5: each band
+// smears down the rest of its lane.
+std::shared_ptr<Sample> degraded(int fragments) {
+    auto s = testing::crowdedSample(fragments, 5);
+    for (Sample::Fragment& f : s->mFragments)
+        f.mDegrade = 1.5f;
+    return s;
+}
+
+// The band benchmark's full gel: 20 lanes of 30 fragments with 7 multimers each, smears and
+// aspect ratios as the editors allow; with `editors`, the editors' full gel: the same at
+// Degrade 2, in plain water, wells damaged through.
+void fillFullGel(Gel& gel, bool editors) {
+    for (int lane = 0; lane < 20; ++lane) {
+        auto s = std::make_shared<Sample>();
+        s->mFragments.clear();
+        for (int i = 0; i < 30; ++i) {
+            Sample::Fragment f;
+            f.mBases = 100 + 450 * i + 7 * lane;
+            f.mMass = 5.f + 6.f * float(i);
+            f.mDegrade = editors ? 2.f : 0.07f * float(i % 29);
+            f.mAspectRatio = 1.f + float(i % 4);
+            f.mAggregate.mWeights.assign(7, 1.f);
+            s->mFragments.push_back(f);
+        }
+        gel.setSample(s, lane);
+    }
+    if (!editors)
+        return;
+    gel.setBuffer(kBufferPresets[kBufferPresetH2O]);
+    gel.setWellDamage(1.f);
+}
 
 // The gel of a shape: the start-up gel with the ladder in lane 0; 20 lanes of 1,000 fragments;
 // one lane of 20,000; 100 lanes of 200 (each fragment five bands: 100,000 bands in all, the band,
-// fragment and weight budgets at once); the start-up gel with 64 long 7-mers of aspect 16, or 48
-// of aspect 1, in lane 0.
+// fragment and weight budgets at once); the ladder in each of 20 lanes; 20 lanes of 700 degraded
+// bands (140 fragments); one lane of 100,000; the editors' and the band benchmark's full gels;
+// 20 lanes of 285 and of 390 degraded bands (just under the plain drawing's pixel limit at the
+// end of the run at content scale 1, and at scale 2); the start-up gel with 64 long 7-mers of
+// aspect 16, or 48 of aspect 1, in lane 0.
 void fillGel(Gel& gel, Shape shape) {
     switch (shape) {
     case Ladder:
@@ -100,19 +155,44 @@ void fillGel(Gel& gel, Shape shape) {
     case LongSevenMersRound:
         gel.setSample(bench::longSevenMers(48, 1.f), 0);
         return;
+    case Ladders20:
+        for (int lane = 0; lane < 20; ++lane)
+            gel.setSample(ladder(), lane);
+        return;
+    case Degraded20:
+        for (int lane = 0; lane < 20; ++lane)
+            gel.setSample(degraded(140), lane);
+        return;
+    case DegradedOne:
+        gel.setSample(degraded(20000), 0);
+        return;
+    case EditorsFull:
+        fillFullGel(gel, true);
+        return;
+    case BandBenchmark:
+        fillFullGel(gel, false);
+        return;
+    case DegradedUnder1:
+    case DegradedUnder2:
+        for (int lane = 0; lane < 20; ++lane)
+            gel.setSample(degraded(shape == DegradedUnder1 ? 57 : 78), lane);
+        return;
     }
 }
 
 int lanesOf(Shape shape) {
     switch (shape) {
-    case Lanes20:
-        return 20;
+    case Ladder:
+    case LongSevenMers:
+    case LongSevenMersRound:
+        return 7;
     case OneLane:
+    case DegradedOne:
         return 1;
     case Lanes100:
         return 100;
     default:
-        return 7;
+        return 20;
     }
 }
 
@@ -120,7 +200,8 @@ int lanesOf(Shape shape) {
 // image is rendered once while the gel is empty and the bands arrive without a refresh, so the
 // frames below show an idle frame's work (the finished image drawn, the gel's bands at hand)
 // without first waiting for a render of the crowded gel, whose cost is measured elsewhere.
-void makeGel(Shape shape, bool realistic, float scale = 1.f) {
+// `quadsAlways` lifts the plain drawing's limits: every change frame blends the quads.
+void makeGel(Shape shape, bool realistic, float scale = 1.f, bool quadsAlways = false) {
     harness().setContentScale(scale);
     FrameApp& a = app();
     if (a.mView)
@@ -135,6 +216,9 @@ void makeGel(Shape shape, bool realistic, float scale = 1.f) {
     a.mViews.addView(a.mView);
     a.mView->setFrame(Rectf(208, 124, 598, 644));
     a.mView->enableGelRender(realistic);
+    if (quadsAlways)
+        a.mView->mPlainBandCache->setLimits(
+            {std::numeric_limits<size_t>::max(), std::numeric_limits<double>::infinity()});
     if (realistic) {
         harness().runFrames(1);
         fillGel(*a.mGel, shape);
@@ -161,10 +245,11 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 
 // With the plain drawing, the frame after an edit of the gel (the time, as a timeline step sets
-// it): the bands recomputed, then drawn into the kept image once.
-void BM_ChangeFrame(benchmark::State& state) {
-    const auto shape = Shape(state.range(0));
-    makeGel(shape, false);
+// it): the bands recomputed, then drawn into the kept image once. Near the end of the run, where
+// the bands reach furthest and smear longest.
+void timeChangeFrames(benchmark::State& state, Shape shape, int scale, bool quadsAlways) {
+    harness().setContentScale(float(scale));
+    makeGel(shape, false, float(scale), quadsAlways);
     FrameApp& a = app();
     frame();
     bool early = false;
@@ -175,6 +260,48 @@ void BM_ChangeFrame(benchmark::State& state) {
         frame();
     }
     state.counters["bands"] = double(a.mGel->mBands.size());
+    state.counters["composited"] = double(a.mView->mPlainBandCache->imagesComposited());
+    state.counters["Mpixels"] = plainBandPixels(a.mGel->mBands, float(scale)) * 1e-6;
+    harness().setContentScale(1.f);
+}
+
+void BM_ChangeFrame(benchmark::State& state) {
+    timeChangeFrames(state, Shape(state.range(0)), 1, false);
+}
+
+// The same at content scale 1 or 2.
+void BM_PlainChangeFrame(benchmark::State& state) {
+    timeChangeFrames(state, Shape(state.range(0)), int(state.range(1)), false);
+}
+
+// The same with the limits lifted: what blending every quad costs (the limits are set by it).
+void BM_QuadsChangeFrame(benchmark::State& state) {
+    timeChangeFrames(state, Shape(state.range(0)), int(state.range(1)), true);
+}
+
+// With the plain drawing, the timeline dragged through the run: 20 steps from 0.05 to 1, each
+// setting the time and drawing its frame; "slowest_ms" is the slowest step.
+void BM_TimelineStep(benchmark::State& state) {
+    harness().setContentScale(float(state.range(1)));
+    makeGel(Shape(state.range(0)), false, float(state.range(1)));
+    FrameApp& a = app();
+    frame();
+    int step = 0;
+    double slowest = 0.0;
+    for (auto _ : state) {
+        step = step % 20 + 1;
+        const auto start = std::chrono::steady_clock::now();
+        a.mGel->setTime(0.05f * float(step));
+        a.mView->gelDidChange();
+        frame();
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["bands"] = double(a.mGel->mBands.size());
+    state.counters["composited"] = double(a.mView->mPlainBandCache->imagesComposited());
+    state.counters["slowest_ms"] = slowest;
+    harness().setContentScale(1.f);
 }
 
 // Frames with lane 0's sample view open and its first fragment selected: the gel view's share
@@ -422,6 +549,26 @@ void shapes(benchmark::internal::Benchmark* b, bool both) {
 
 BENCHMARK(BM_IdleFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, true); });
 BENCHMARK(BM_ChangeFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
+
+// The plain drawing's change frames and timeline steps of the 20-ladder gel beside the gels whose
+// quads cover the most pixels, and the full gels that keep their quads, at content scales 1 and 2.
+void plainShapes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "scale"});
+    for (int scale : {1, 2})
+        for (int shape :
+             {Ladders20, Degraded20, DegradedOne, DegradedUnder1, DegradedUnder2, BandBenchmark, EditorsFull})
+            b->Args({shape, scale});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_PlainChangeFrame)->Apply(plainShapes);
+BENCHMARK(BM_TimelineStep)->Apply(plainShapes)->Iterations(20);
+BENCHMARK(BM_QuadsChangeFrame)->Apply([](benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "scale"});
+    for (int scale : {1, 2})
+        for (int shape : {Ladders20, Degraded20, DegradedUnder1, DegradedUnder2, BandBenchmark})
+            b->Args({shape, scale});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+});
 BENCHMARK(BM_LaneViewFrame)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 BENCHMARK(BM_HoverLoupeMove)->Apply([](benchmark::internal::Benchmark* b) { shapes(b, false); });
 // Beside long 7-mers: the ladder's idle frame (no loupe) is the pinned loupes' baseline.

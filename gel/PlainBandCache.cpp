@@ -9,6 +9,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <tuple>
 
 namespace velmor {
@@ -171,18 +172,24 @@ void PlainBandCache::makeImage(const std::vector<Band>& bands, const ImageKey& k
         gl::ScopedFramebuffer target(mImage);
         gl::clear(ColorA(0, 0, 0, 1), false);
         // Past the limit the driver would fill every quad's samples (seconds for the largest
-        // gels); the CPU sums each span's rows once instead.
-        if (plainBandsPastLimits(bands, mLimits) && drawComposited(bands, key))
+        // gels); the CPU sums each span's runs of rows once instead.
+        const std::optional<PixelMap> map = pixelMapOf(key, format);
+        const float pixelsPerPoint = map ? std::sqrt(std::abs(map->mScale.x * map->mScale.y)) : 1.f;
+        const double windowPixels = double(key.mViewport.size.x) * double(key.mViewport.size.y);
+        if (map && plainBandsPastLimits(bands, pixelsPerPoint, windowPixels, mLimits)) {
+            drawComposited(bands, key, *map);
             ++mImagesComposited;
-        else
+        } else {
             drawMesh(bands);
+        }
     }
     mImageKey = key;
     mImageValid = true;
     ++mImagesMade;
 }
 
-bool PlainBandCache::drawComposited(const std::vector<Band>& bands, const ImageKey& key) {
+std::optional<PixelMap> PlainBandCache::pixelMapOf(const ImageKey& key,
+                                                   const gl::WindowTargetFormat& format) {
     const glm::mat4 mvp = key.mProjection * key.mModelView;
     const glm::vec2 origin = toPixels(mvp, key.mViewport, {0.f, 0.f});
     const glm::vec2 alongX = toPixels(mvp, key.mViewport, {1.f, 0.f}) - origin;
@@ -190,24 +197,28 @@ bool PlainBandCache::drawComposited(const std::vector<Band>& bands, const ImageK
     const auto finite = [](glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
     if (!finite(origin) || !finite(alongX) || !finite(alongY) || std::abs(alongX.y) > 1e-6f ||
         std::abs(alongY.x) > 1e-6f || alongX.x == 0.f || alongY.y == 0.f)
-        return false;
-    const PixelMap map{{alongX.x, alongY.y}, origin};
+        return std::nullopt;
+    // The image has the window's samples, and the window shows a pixel's first one.
+    return PixelMap{{alongX.x, alongY.y}, origin, format.mFirstSample, format.mSubpixelBits};
+}
+
+void PlainBandCache::drawComposited(const std::vector<Band>& bands, const ImageKey& key,
+                                    const PixelMap& map) {
     const glm::ivec2 lo = glm::max(key.mScissor.lowerLeft, glm::ivec2(0));
     const glm::ivec2 hi = glm::min(key.mScissor.lowerLeft + key.mScissor.size, mImage->getSize());
     if (hi.x <= lo.x || hi.y <= lo.y)
-        return true; // nothing of the image is ever copied
+        return; // nothing of the image is ever copied
     const Surface8u pixels = compositePlainBands(bands, map, lo, hi - lo);
     if (!mComposite || mComposite->getSize() != pixels.getSize())
         mComposite = gl::Texture2d::create(pixels);
     else
         mComposite->update(pixels);
     // The box in gel points: the texture's texels fall on its pixels, its first row on top.
-    const glm::vec2 a = (glm::vec2(lo) - origin) / map.mScale;
-    const glm::vec2 b = (glm::vec2(hi) - origin) / map.mScale;
+    const glm::vec2 a = (glm::vec2(lo) - map.mOffset) / map.mScale;
+    const glm::vec2 b = (glm::vec2(hi) - map.mOffset) / map.mScale;
     gl::ScopedColor white(ColorA::white());
     gl::ScopedBlendAdditive additive;
     gl::draw(mComposite, Rectf(glm::min(a, b), glm::max(a, b)));
-    return true;
 }
 
 void PlainBandCache::draw(const std::vector<Band>& bands, const Rectf& slab, bool reuse) {

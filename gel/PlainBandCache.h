@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmor {
@@ -86,9 +87,11 @@ private:
     };
     static ImageKey currentKey(const std::vector<Band>& bands);
     void makeImage(const std::vector<Band>& bands, const ImageKey& key);
-    // The bands composited into a texture drawn over the box the image is copied from; false
-    // (nothing drawn) when the matrices do not map gel points onto upright pixel rectangles.
-    bool drawComposited(const std::vector<Band>& bands, const ImageKey& key);
+    // Where gel points land in the image and how it rasterises them; none when the matrices do
+    // not map gel points onto upright pixel rectangles.
+    static std::optional<PixelMap> pixelMapOf(const ImageKey& key, const gl::WindowTargetFormat& format);
+    // The bands composited into a texture drawn over the box the image is copied from.
+    void drawComposited(const std::vector<Band>& bands, const ImageKey& key, const PixelMap& map);
 
     bool mImageValid = false;
     ImageKey mImageKey;

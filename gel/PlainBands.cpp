@@ -14,6 +14,11 @@ bool refersTo(const SampleFragRef& ref, const std::shared_ptr<Sample>& sample, i
 
 std::vector<BandQuad> plainBandQuads(const Band& band) {
     std::vector<BandQuad> quads;
+    appendPlainBandQuads(band, quads);
+    return quads;
+}
+
+void appendPlainBandQuads(const Band& band, std::vector<BandQuad>& quads) {
     const Color c = band.mColor;
     const float b = band.mBrightness;
     const Rectf r = band.mRect;
@@ -37,7 +42,6 @@ std::vector<BandQuad> plainBandQuads(const Band& band) {
         else
             quads.push_back({above, ColorA(c, 0.f), ColorA(c, b)});
     }
-    return quads;
 }
 
 float bandFocusAlpha(bool selected, bool hovered) {

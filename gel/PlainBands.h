@@ -24,6 +24,8 @@ struct BandQuad {
 // (only when there is one): a smear in grey when it reaches further than the flames, else the
 // flames fading from the band colour to nothing. Drawn with additive blending.
 std::vector<BandQuad> plainBandQuads(const Band& band);
+// The same quads appended to `out`, for passes over many bands that reuse one list.
+void appendPlainBandQuads(const Band& band, std::vector<BandQuad>& out);
 
 // Alpha of a band's focus frame: 0.65 when its fragment is selected, 0.35 when hovered, both
 // summed (at most 1); 0 means no frame.

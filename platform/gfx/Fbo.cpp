@@ -133,11 +133,19 @@ WindowTargetFormat windowTargetFormat() {
     if (!backend().hasContext())
         return f;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint samples = 0, alpha = 0;
+    GLint samples = 0, alpha = 0, subpixelBits = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    if (samples > 0) {
+        GLfloat at[2] = {0.5f, 0.5f};
+        glGetMultisamplefv(GL_SAMPLE_POSITION, 0, at);
+        f.mFirstSample = {at[0], at[1]};
+    }
     restoreBinding();
     detail::checkErrors("windowTargetFormat");
+    if (subpixelBits > 0)
+        f.mSubpixelBits = subpixelBits;
     f.mSamples = samples;
     f.mAlpha = alpha > 0;
     f.mFlipY = canFlipY();

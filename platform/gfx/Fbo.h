@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Texture.h"
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,11 @@ struct WindowTargetFormat {
     // Targets can be made to lay out their rows as the window does (Mesa's drivers store the
     // window's rows top first and let a target do the same).
     bool mFlipY = false;
+    // Where in a pixel (from its lower-left corner) the first sample lies: its centre without
+    // multisampling.
+    glm::vec2 mFirstSample{0.5f};
+    // Vertex positions are snapped to 1 / 2^mSubpixelBits of a pixel before rasterising.
+    int mSubpixelBits = 8;
     bool operator==(const WindowTargetFormat&) const = default;
 };
 // Asked of the current context; without one, no samples and alpha.

@@ -7,6 +7,7 @@
 #include "platform/gfx/Draw.h"
 #include "platform/gfx/Fbo.h"
 #include "platform/gfx/testing/AppHarness.h"
+#include "sample/SampleView.h"
 #include "tests/gel/gl/PlainGelApp.h"
 #include "ui/ViewCollection.h"
 
@@ -32,33 +33,43 @@ std::shared_ptr<Sample> spreadSample(int fragments) {
     return s;
 }
 
+// `fragments` spread sizes of five bands each at Degrade 1.5.
+std::shared_ptr<Sample> degradedSample(int fragments) {
+    auto s = velmor::testing::crowdedSample(fragments, 5);
+    for (Sample::Fragment& f : s->mFragments)
+        f.mDegrade = 1.5f;
+    return s;
+}
+
+// A lane of the band benchmark's full gel: 30 fragments of 7 multimers.
+std::shared_ptr<Sample> bandBenchmarkSample(int lane) {
+    auto s = std::make_shared<Sample>();
+    s->mFragments.clear();
+    for (int i = 0; i < 30; ++i) {
+        Sample::Fragment f;
+        f.mBases = 100 + 450 * i + 7 * lane;
+        f.mMass = 5.f + 6.f * float(i);
+        f.mDegrade = 0.07f * float(i % 29);
+        f.mAspectRatio = 1.f + float(i % 4);
+        f.mAggregate.mWeights.assign(7, 1.f);
+        s->mFragments.push_back(f);
+    }
+    return s;
+}
+
 struct Diff {
-    int mMax = 0;      // largest channel difference
-    int mInnerMax = 0; // away from hard edges
-    size_t mOver3 = 0; // pixels more than 3 steps off
+    int mMax = 0;          // largest channel difference
+    size_t mDiffering = 0; // pixels that differ at all
 };
 
-// Compares two RGB images `width` pixels wide. A pixel of a hard edge (more than 32 steps from a
-// neighbour above or below, or left or right, in the exact image) is where multisampling blends
-// partial coverage, which the composited image does not reproduce.
-Diff compare(const std::vector<uint8_t>& bounded, const std::vector<uint8_t>& exact, int width) {
+Diff compare(const std::vector<uint8_t>& bounded, const std::vector<uint8_t>& exact) {
     Diff d;
-    const size_t w = size_t(width), n = exact.size() / 3;
-    for (size_t p = 0; p < n; ++p) {
-        bool edge = false;
+    for (size_t p = 0; p < exact.size() / 3; ++p) {
         int diff = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            const size_t i = p * 3 + k;
-            const int e = exact[i];
-            const auto far = [&](size_t j) { return std::abs(int(exact[j]) - e) > 32; };
-            edge = edge || (p >= w && far(i - 3 * w)) || (p + w < n && far(i + 3 * w)) ||
-                   (p % w > 0 && far(i - 3)) || (p % w + 1 < w && far(i + 3));
-            diff = std::max(diff, std::abs(int(bounded[i]) - e));
-        }
+        for (size_t k = 0; k < 3; ++k)
+            diff = std::max(diff, std::abs(int(bounded[p * 3 + k]) - int(exact[p * 3 + k])));
         d.mMax = std::max(d.mMax, diff);
-        if (!edge)
-            d.mInnerMax = std::max(d.mInnerMax, diff);
-        d.mOver3 += diff > 3;
+        d.mDiffering += diff > 0;
     }
     return d;
 }
@@ -90,11 +101,38 @@ protected:
         return out;
     }
 
+    // The gel's image composited, then drawn as quads: both as a frame shows them.
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> compositedAndQuads(const PlainBandLimits& past) {
+        GelView& view = *mApp->mView;
+        const int composited = view.mPlainBandCache->imagesComposited();
+        view.mPlainBandCache->setLimits(past);
+        view.gelDidChange();
+        std::vector<uint8_t> bounded = gelPixels();
+        EXPECT_EQ(view.mPlainBandCache->imagesComposited(), composited + 1);
+        view.mPlainBandCache->setLimits(
+            {std::numeric_limits<size_t>::max(), std::numeric_limits<double>::infinity()});
+        view.gelDidChange();
+        std::vector<uint8_t> exact = gelPixels();
+        view.mPlainBandCache->setLimits({});
+        EXPECT_EQ(view.mPlainBandCache->imagesComposited(), composited + 1);
+        return {std::move(bounded), std::move(exact)};
+    }
+
+    // Coverage is the driver's at every pixel, with and without multisampling, and so are the
+    // colours: the same bytes.
+    void expectCompositedIsTheQuads(const PlainBandLimits& past, float time) {
+        const auto [bounded, exact] = compositedAndQuads(past);
+        ASSERT_EQ(bounded.size(), exact.size());
+        const Diff d = compare(bounded, exact);
+        EXPECT_EQ(d.mMax, 0) << time;
+        EXPECT_EQ(d.mDiffering, 0u) << time;
+    }
+
     std::unique_ptr<testing::AppHarness> mHarness;
     CrowdedPlainApp* mApp = nullptr;
 };
 
-TEST_P(PlainBandImagePixels, PastTheLimitsTheCompositedImageIsCloseToTheExactOne) {
+TEST_P(PlainBandImagePixels, PastTheLimitsTheCompositedImageIsTheQuadsOne) {
     GelView& view = *mApp->mView;
     Gel& gel = *mApp->mGel;
     // 20,040 bands: just past the band limit.
@@ -104,28 +142,61 @@ TEST_P(PlainBandImagePixels, PastTheLimitsTheCompositedImageIsCloseToTheExactOne
     ASSERT_EQ(gel.mBands.size(), 20040u);
     for (float time : {0.2f, 0.6f, 1.f}) {
         gel.setTime(time);
-        view.gelDidChange();
-        const int composited = view.mPlainBandCache->imagesComposited();
-        const std::vector<uint8_t> bounded = gelPixels();
-        EXPECT_EQ(view.mPlainBandCache->imagesComposited(), composited + 1) << time;
-        view.mPlainBandCache->setLimits(
-            {std::numeric_limits<size_t>::max(), std::numeric_limits<double>::infinity()});
-        view.gelDidChange();
-        const std::vector<uint8_t> exact = gelPixels();
-        view.mPlainBandCache->setLimits({});
-        EXPECT_EQ(view.mPlainBandCache->imagesComposited(), composited + 1) << time;
-        ASSERT_EQ(bounded.size(), exact.size());
-        const Diff d = compare(bounded, exact, 390 * int(GetParam().first));
-        if (GetParam().second <= 1) {
-            // Without multisampling the driver's own sums, to a rounding step or so.
-            EXPECT_LE(d.mMax, 3) << time;
-        } else {
-            // With it, every edge crossing a pixel is blended from partial coverage in the exact
-            // image, whole in the composited one: hard edges anywhere, soft steps inside
-            // crowded lanes (18 at most measured), on about 0.6% of the pixels.
-            EXPECT_LE(d.mInnerMax, 24) << time;
-            EXPECT_LT(d.mOver3, exact.size() / 3 / 50) << time;
+        expectCompositedIsTheQuads({}, time);
+    }
+}
+
+TEST_P(PlainBandImagePixels, AGelOfThePlusButtonAndTheEditorComposesColumnForColumnAsItsQuads) {
+    GelView& view = *mApp->mView;
+    Gel& gel = *mApp->mGel;
+    gel.setNumLanes(7);
+    view.gelDidChange();
+    // 7 lanes of 75 random fragments from the + button, each given 7 multimers and Degrade 1
+    // in the editor: 3,675 bands whose edges fall anywhere in a pixel.
+    for (int lane = 0; lane < 7; ++lane) {
+        view.selectMicrotube(lane);
+        ASSERT_TRUE(view.mSampleView);
+        view.mSampleView->mRand.seed(uint32_t(lane + 1)); // the same fragments whatever ran before
+        for (int i = 0; i < 75; ++i)
+            ASSERT_TRUE(view.mSampleView->newFragment());
+        for (Sample::Fragment& f : view.mSampleView->mSample->mFragments) {
+            f.mDegrade = 1.f;
+            f.mAggregate.mWeights.assign(7, 1.f);
         }
+        view.sampleDidChange(view.mSampleView->mSample);
+    }
+    view.selectMicrotube(-1);
+    ASSERT_EQ(gel.mBands.size(), 3675u);
+    for (float time : {0.3f, 0.7f, 1.f}) {
+        gel.setTime(time);
+        expectCompositedIsTheQuads({0, 0.0}, time);
+    }
+}
+
+// 20 lanes of so many degraded fragments of five bands (0: the band benchmark's full gel), and
+// whether they are composited at content scale 1 and at scale 2.
+struct PathCase {
+    int mFragments;
+    bool mAtScale1, mAtScale2;
+};
+
+TEST_P(PlainBandImagePixels, TheDrawingTakesThePathItsPixelsCall) {
+    GelView& view = *mApp->mView;
+    Gel& gel = *mApp->mGel;
+    const bool atScale2 = GetParam().first > 1.f;
+    const PathCase cases[] = {{0, false, false}, {75, true, false}, {140, true, true}};
+    for (const PathCase& c : cases) {
+        for (int lane = 0; lane < 20; ++lane)
+            view.setSample(lane, c.mFragments > 0 ? degradedSample(c.mFragments) : bandBenchmarkSample(lane));
+        gel.setTime(1.f);
+        const int composited = view.mPlainBandCache->imagesComposited();
+        const int made = view.mPlainBandCache->imagesMade();
+        view.gelDidChange();
+        gelPixels();
+        EXPECT_EQ(view.mPlainBandCache->imagesMade(), made + 1);
+        EXPECT_EQ(view.mPlainBandCache->imagesComposited() - composited,
+                  int(atScale2 ? c.mAtScale2 : c.mAtScale1))
+            << c.mFragments;
     }
 }
 
