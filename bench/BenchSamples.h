@@ -5,6 +5,7 @@
 
 #include "model/Gel.h"
 #include "model/Sample.h"
+#include "model/testing/CrowdedSample.h"
 #include "platform/core/XmlTree.h"
 
 #include <boost/filesystem/path.hpp>
@@ -61,21 +62,7 @@ inline std::shared_ptr<Sample> worstSpotSample() {
     return s;
 }
 
-// 63 fragments of 32 multimer weights of 1, degraded 1.5: their 2,016 bands' lower smears all
-// reach the bottom of the lane, so a spot there holds 2,016 bands and 64,512 weights, just below
-// a loupe's crowding thresholds (2,048 and 65,536), and every band's length there is searched.
-inline std::shared_ptr<Sample> degradedSpotSample() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(63);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 200;
-        f.mMass = 100.f;
-        f.mDegrade = 1.5f;
-        f.mAggregate.mWeights.assign(32, 1.f);
-    }
-    return s;
-}
+using velmor::testing::degradedSpotSample;
 
 // A point of the lane just below every band body there, in the middle of the lane's bands: where
 // the lower smears of degradedSpotSample() meet.

@@ -107,17 +107,10 @@ std::shared_ptr<Sample> degraded(int fragments) {
 // Degrade 2, in plain water, wells damaged through.
 void fillFullGel(Gel& gel, bool editors) {
     for (int lane = 0; lane < 20; ++lane) {
-        auto s = std::make_shared<Sample>();
-        s->mFragments.clear();
-        for (int i = 0; i < 30; ++i) {
-            Sample::Fragment f;
-            f.mBases = 100 + 450 * i + 7 * lane;
-            f.mMass = 5.f + 6.f * float(i);
-            f.mDegrade = editors ? 2.f : 0.07f * float(i % 29);
-            f.mAspectRatio = 1.f + float(i % 4);
-            f.mAggregate.mWeights.assign(7, 1.f);
-            s->mFragments.push_back(f);
-        }
+        auto s = testing::bandBenchmarkSample(lane);
+        if (editors)
+            for (Sample::Fragment& f : s->mFragments)
+                f.mDegrade = 2.f;
         gel.setSample(s, lane);
     }
     if (!editors)
@@ -330,21 +323,18 @@ void BM_LongSevenMersLaneViewFrame(benchmark::State& state) {
     timeLaneViewFrames(state, float(state.range(1)), true);
 }
 
-// One move of the pointer over lane 0 with the hover loupe on, and the frame after it: the band
-// under the pointer found, the hover loupe re-sampled there, the frame drawn.
-void BM_HoverLoupeMove(benchmark::State& state) {
-    const auto shape = Shape(state.range(0));
-    makeGel(shape, false);
+// Moves the pointer back and forth by a point below `p` with the hover loupe on, a frame after
+// each move: the band under the pointer found, the hover loupe re-sampled there, the frame drawn.
+void moveHoverLoupe(benchmark::State& state, glm::ivec2 p) {
     FrameApp& a = app();
     a.mView->enableLoupeOnHover(true);
-    const float x = 208.f + 0.5f * a.mGel->mLaneWidth;
-    const glm::ivec2 p[2] = {{int(x), 124 + 300}, {int(x), 124 + 301}};
+    const glm::ivec2 points[2] = {p, p + glm::ivec2(0, 1)};
     int at = 0;
-    harness().mouseMove(p[at]);
+    harness().mouseMove(points[at]);
     frame();
     for (auto _ : state) {
         at = 1 - at;
-        harness().mouseMove(p[at]);
+        harness().mouseMove(points[at]);
         frame();
     }
     a.mView->enableLoupeOnHover(false);
@@ -352,26 +342,18 @@ void BM_HoverLoupeMove(benchmark::State& state) {
     state.counters["bands"] = double(a.mGel->mBands.size());
 }
 
-// One move of the hover loupe by a point over lane 0's first band and the frame after it (the
-// loupe re-sampled there and drawn), args: shape, content scale.
+// One move of the pointer over lane 0 with the hover loupe on, and the frame after it.
+void BM_HoverLoupeMove(benchmark::State& state) {
+    makeGel(Shape(state.range(0)), false);
+    moveHoverLoupe(state, {int(208.f + 0.5f * app().mGel->mLaneWidth), 124 + 300});
+}
+
+// One move of the hover loupe by a point over lane 0's first band and the frame after it, args:
+// shape, content scale.
 void BM_LongSevenMersHoverLoupeMove(benchmark::State& state) {
-    const auto shape = Shape(state.range(0));
-    makeGel(shape, false, float(state.range(1)));
-    FrameApp& a = app();
-    a.mView->enableLoupeOnHover(true);
-    const glm::vec2 c = a.mGel->mBands.front().mRect.getCenter() + glm::vec2(208, 124);
-    const glm::ivec2 p[2] = {{int(c.x), int(c.y)}, {int(c.x), int(c.y) + 1}};
-    int at = 0;
-    harness().mouseMove(p[at]);
-    frame();
-    for (auto _ : state) {
-        at = 1 - at;
-        harness().mouseMove(p[at]);
-        frame();
-    }
-    a.mView->enableLoupeOnHover(false);
-    frame();
-    state.counters["bands"] = double(a.mGel->mBands.size());
+    makeGel(Shape(state.range(0)), false, float(state.range(1)));
+    const glm::vec2 c = app().mGel->mBands.front().mRect.getCenter() + glm::vec2(208, 124);
+    moveHoverLoupe(state, {int(c.x), int(c.y)});
 }
 
 // Frames with loupes pinned over lane 0's first band (the ring drawn, the callout, the frozen

@@ -3,6 +3,7 @@
 #include "GelViewTestUtil.h"
 
 #include "model/Config.h"
+#include "model/testing/CrowdedSample.h"
 #include "platform/core/XmlTree.h"
 
 #include <functional>
@@ -12,20 +13,7 @@ namespace {
 
 using LoupeLengthTest = test::GelViewFixture;
 
-// 63 fragments of 32 multimer weights of 1, degraded 1.5: just below both crowding thresholds
-// at the bottom of the lane, where the lower smears of all 2,016 bands meet.
-std::shared_ptr<Sample> degradedSpotSample() {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.resize(63);
-    for (size_t i = 0; i < s->mFragments.size(); ++i) {
-        Sample::Fragment& f = s->mFragments[i];
-        f.mBases = 500 + int(i) * 200;
-        f.mMass = 100.f;
-        f.mDegrade = 1.5f;
-        f.mAggregate.mWeights.assign(32, 1.f);
-    }
-    return s;
-}
+using velmor::testing::degradedSpotSample;
 
 TEST_F(LoupeLengthTest, ADegradedSpotBelowTheThresholdsSimulatesOneBandAnEvaluation) {
     mView->setSample(1, degradedSpotSample());

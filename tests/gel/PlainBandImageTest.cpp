@@ -17,20 +17,8 @@ namespace {
 std::shared_ptr<Gel> bandBenchmarkGel(float time) {
     auto gel = std::make_shared<Gel>();
     gel->setLayout(390, 520, 20, 20);
-    for (int lane = 0; lane < 20; ++lane) {
-        auto s = std::make_shared<Sample>();
-        s->mFragments.clear();
-        for (int i = 0; i < 30; ++i) {
-            Sample::Fragment f;
-            f.mBases = 100 + 450 * i + 7 * lane;
-            f.mMass = 5.f + 6.f * float(i % 30);
-            f.mDegrade = 0.07f * float(i % 29);
-            f.mAspectRatio = 1.f + float(i % 4);
-            f.mAggregate.mWeights.assign(7, 1.f);
-            s->mFragments.push_back(f);
-        }
-        gel->setSample(s, lane);
-    }
+    for (int lane = 0; lane < 20; ++lane)
+        gel->setSample(velmor::testing::bandBenchmarkSample(lane), lane);
     gel->setTime(time);
     return gel;
 }

@@ -41,21 +41,7 @@ std::shared_ptr<Sample> degradedSample(int fragments) {
     return s;
 }
 
-// A lane of the band benchmark's full gel: 30 fragments of 7 multimers.
-std::shared_ptr<Sample> bandBenchmarkSample(int lane) {
-    auto s = std::make_shared<Sample>();
-    s->mFragments.clear();
-    for (int i = 0; i < 30; ++i) {
-        Sample::Fragment f;
-        f.mBases = 100 + 450 * i + 7 * lane;
-        f.mMass = 5.f + 6.f * float(i);
-        f.mDegrade = 0.07f * float(i % 29);
-        f.mAspectRatio = 1.f + float(i % 4);
-        f.mAggregate.mWeights.assign(7, 1.f);
-        s->mFragments.push_back(f);
-    }
-    return s;
-}
+using velmor::testing::bandBenchmarkSample;
 
 struct Diff {
     int mMax = 0;          // largest channel difference
