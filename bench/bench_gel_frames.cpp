@@ -7,9 +7,9 @@
 // long 7-mers at the fragment editor's limits and of 7-mers just under the cover threshold
 // (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame); and, with the realistic image at content
 // scales 1 and 2, the frames that render it (a gel opened, a timeline step, a band dragged) for
-// lanes of smeared bands beside the 20-lane ladder gel. A frame is what the program does at each tick: the
-// views' tick, the window cleared, the views drawn, the buffers swapped, timed to completion (glFinish). Run
-// under a display:
+// lanes of smeared bands beside the 20-lane ladder gel. A frame is what the program does at each
+// tick: the views' tick, the window cleared, the views drawn, the buffers swapped, timed to
+// completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
 #include "BenchLaneView.h"
 #include "BenchSamples.h"
