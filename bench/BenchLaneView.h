@@ -1,5 +1,5 @@
 // A lane's sample view as the window shows it beside the start-up gel, for the benchmarks that
-// tick and draw one.
+// tick and draw one, and what a view's molecules cover.
 #pragma once
 
 #include "sample/SampleView.h"
@@ -22,6 +22,15 @@ inline std::shared_ptr<SampleView> addLaneView(ViewCollection& views, std::share
     for (int i = 0; i < 300; ++i)
         view->tick(0.1f);
     return view;
+}
+
+// What the view's molecules cover, in view areas, as the frame counts it against
+// MolecularSim::kCoverThreshold: every member of every molecule, live or dying.
+inline double coverInViewAreas(const MolecularSim& sim) {
+    double cover = 0.0;
+    for (const MolecularSim::Part& p : sim.mParts)
+        cover += p.getCover();
+    return cover / (double(sim.mBounds.getWidth()) * double(sim.mBounds.getHeight()));
 }
 
 } // namespace velmor::bench

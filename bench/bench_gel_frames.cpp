@@ -4,12 +4,14 @@
 // one run, with the plain band drawing and with the realistic image; the plain drawing's change
 // frames and timeline steps of the 20-ladder gel beside its costliest shapes, at content scales 1
 // and 2; at content scales 1 and 2, the start-up gel's lane view and pinned loupes against those of
-// long 7-mers at the fragment editor's limits (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame);
-// and, with the realistic image at content scales 1 and 2, the frames that render it (a gel
-// opened, a timeline step, a band dragged) for lanes of smeared bands beside the 20-lane ladder
-// gel. A frame is what the program does at each tick: the views' tick, the window cleared, the
-// views drawn, the buffers swapped, timed to completion (glFinish). Run under a display:
+// long 7-mers at the fragment editor's limits and of 7-mers just under the cover threshold
+// (BM_LongSevenMersLaneViewFrame, BM_PinnedLoupesFrame); and, with the realistic image at content
+// scales 1 and 2, the frames that render it (a gel opened, a timeline step, a band dragged) for
+// lanes of smeared bands beside the 20-lane ladder gel. A frame is what the program does at each
+// tick: the views' tick, the window cleared, the views drawn, the buffers swapped, timed to
+// completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
+#include "BenchLaneView.h"
 #include "BenchSamples.h"
 #include "gel/GelView.h"
 #include "gel/PlainBandCache.h"
@@ -26,6 +28,7 @@
 #include "platform/gfx/testing/AppHarness.h"
 #include "ui/ViewCollection.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/path.hpp>
 #include <chrono>
@@ -91,6 +94,10 @@ enum Shape {
     DegradedUnder2 = 10,
     LongSevenMers = 11,
     LongSevenMersRound = 12,
+    UnderCoverAtCap = 13,
+    UnderCoverLong = 14,
+    UnderCoverLoupeAtCap = 15,
+    UnderCoverLoupeLong = 16,
 };
 
 // `fragments` spread sizes of five multimer bands each, 500 ng in all, at Degrade 1.5: each band
@@ -125,7 +132,8 @@ void fillFullGel(Gel& gel, bool editors) {
 // bands (140 fragments); one lane of 100,000; the editors' and the band benchmark's full gels;
 // 20 lanes of 285 and of 390 degraded bands (just under the plain drawing's pixel limit at the
 // end of the run at content scale 1, and at scale 2); the start-up gel with 64 long 7-mers of
-// aspect 16, or 48 of aspect 1, in lane 0.
+// aspect 16, or 48 of aspect 1, in lane 0; or with 7-mers just under the cover threshold in lane
+// 0 (see BenchSamples.h: two for the lane view, two for loupes over their band).
 void fillGel(Gel& gel, Shape shape) {
     switch (shape) {
     case Ladder:
@@ -147,6 +155,18 @@ void fillGel(Gel& gel, Shape shape) {
         return;
     case LongSevenMersRound:
         gel.setSample(bench::longSevenMers(48, 1.f), 0);
+        return;
+    case UnderCoverAtCap:
+        gel.setSample(bench::underCoverLaneAtCap(), 0);
+        return;
+    case UnderCoverLong:
+        gel.setSample(bench::underCoverLaneLong(), 0);
+        return;
+    case UnderCoverLoupeAtCap:
+        gel.setSample(bench::underCoverLoupeAtCap(), 0);
+        return;
+    case UnderCoverLoupeLong:
+        gel.setSample(bench::underCoverLoupeLong(), 0);
         return;
     case Ladders20:
         for (int lane = 0; lane < 20; ++lane)
@@ -178,6 +198,10 @@ int lanesOf(Shape shape) {
     case Ladder:
     case LongSevenMers:
     case LongSevenMersRound:
+    case UnderCoverAtCap:
+    case UnderCoverLong:
+    case UnderCoverLoupeAtCap:
+    case UnderCoverLoupeLong:
         return 7;
     case OneLane:
     case DegradedOne:
@@ -309,9 +333,15 @@ void timeLaneViewFrames(benchmark::State& state, float scale, bool filled) {
     for (int i = 0; filled && a.mView->mSampleView && i < 300; ++i)
         a.mView->mSampleView->tick(0.1f);
     frame();
-    for (auto _ : state)
+    // The most any timed frame counted (see coverInViewAreas).
+    double cover = 0.0;
+    for (auto _ : state) {
         frame();
+        if (a.mView->mSampleView)
+            cover = std::max(cover, bench::coverInViewAreas(a.mView->mSampleView->mMolecularSim));
+    }
     state.counters["bands"] = double(a.mGel->mBands.size());
+    state.counters["cover"] = cover;
 }
 
 void BM_LaneViewFrame(benchmark::State& state) {
@@ -370,19 +400,33 @@ void BM_PinnedLoupesFrame(benchmark::State& state) {
     frame();
     for (auto _ : state)
         frame();
+    // The most a loupe's molecules cover (frozen, they keep it).
+    double cover = 0.0;
+    for (const auto& weak : a.mView->mLoupes)
+        if (auto loupe = weak.lock())
+            cover = std::max(cover, bench::coverInViewAreas(loupe->mMolecularSim));
     a.mView->closeLoupes();
     frame();
     state.counters["bands"] = double(a.mGel->mBands.size());
+    state.counters["cover"] = cover;
 }
 
-// The ladder's start-up gel beside long 7-mers in lane 0, at content scales 1 and 2; `middle`
-// adds an argument between the two.
-void longSevenMerShapes(benchmark::internal::Benchmark* b, std::vector<int64_t> middle) {
+// The ladder's start-up gel beside long 7-mers in lane 0, and beside the `under` shapes, at
+// content scales 1 and 2; `middle` adds an argument between the two (its last value alone for the
+// `under` shapes).
+void longSevenMerShapes(benchmark::internal::Benchmark* b, std::vector<int64_t> middle,
+                        const std::vector<int64_t>& under = {}) {
     const std::vector<int64_t> shapes = {Ladder, LongSevenMers, LongSevenMersRound};
-    if (middle.empty())
+    if (middle.empty()) {
         b->ArgsProduct({shapes, {1, 2}});
-    else
+        if (!under.empty())
+            b->ArgsProduct({under, {1, 2}});
+    } else {
+        const int64_t last = middle.back();
         b->ArgsProduct({shapes, std::move(middle), {1, 2}});
+        if (!under.empty())
+            b->ArgsProduct({under, {last}, {1, 2}});
+    }
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -556,14 +600,16 @@ BENCHMARK(BM_HoverLoupeMove)->Apply([](benchmark::internal::Benchmark* b) { shap
 // Beside long 7-mers: the ladder's idle frame (no loupe) is the pinned loupes' baseline.
 BENCHMARK(BM_LongSevenMersLaneViewFrame)
     ->ArgNames({"shape", "scale"})
-    ->Apply([](benchmark::internal::Benchmark* b) { longSevenMerShapes(b, {}); });
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        longSevenMerShapes(b, {}, {UnderCoverAtCap, UnderCoverLong});
+    });
 BENCHMARK(BM_LongSevenMersHoverLoupeMove)
     ->ArgNames({"shape", "scale"})
     ->Apply([](benchmark::internal::Benchmark* b) { longSevenMerShapes(b, {}); });
 BENCHMARK(BM_PinnedLoupesFrame)
     ->ArgNames({"shape", "loupes", "scale"})
     ->Apply([](benchmark::internal::Benchmark* b) {
-        longSevenMerShapes(b, {0, 1, 10});
+        longSevenMerShapes(b, {0, 1, 10}, {UnderCoverLoupeAtCap, UnderCoverLoupeLong});
     });
 // Compare each shape with shape 0 at the same scale.
 BENCHMARK(BM_RealisticOpenFrame)->Apply(realisticShapes);

@@ -1,9 +1,10 @@
 // Sample views drawn on this machine's GL (Mesa's software driver under Xvfb) in a window of the
-// program's size: one frame of the lane view of the 1 kb ladder beside one of a sample of 64-mers
-// and of long 7-mers at the editor's limits, at content scales 1 and 2, a frame with ten loupes
-// pinned at the most crowded spot the budgets admit (99,000 bands at one point), each ticked and
-// drawn and the GL work finished, and timeline steps with loupes pinned at a degraded spot beside
-// the same steps on the ladder. Run under a display:
+// program's size: one frame of the lane view of the 1 kb ladder beside one of a sample of 64-mers,
+// of long 7-mers at the editor's limits, of 7-mers just under the cover threshold and of 1 kbp
+// 7-mers at the molecule cap, at content scales 1 and 2, a frame with ten loupes pinned at the
+// most crowded spot the budgets admit (99,000 bands at one point), each ticked and drawn and the
+// GL work finished, and timeline steps with loupes pinned at a degraded spot beside the same
+// steps on the ladder. Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_sample_view_gl
 #include "BenchGlContext.h"
 #include "BenchLaneView.h"
@@ -16,6 +17,7 @@
 #include "sample/SampleView.h"
 #include "ui/ViewCollection.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -24,8 +26,9 @@ using namespace velmor::bench;
 
 namespace {
 
-// The lane views' samples: the ladder, the 64-mers, and 64 long 7-mers of aspect 16 and 48 of
-// aspect 1.
+// The lane views' samples: the ladder, the 64-mers, 64 long 7-mers of aspect 16 and 48 of
+// aspect 1, the 7-mers just under the cover threshold (at the molecule cap, and 11 long ones),
+// and 64 fragments of 1 kbp 7-mers at the top mass: the molecule cap's members at a cover of 6.
 std::shared_ptr<Sample> laneSample(int64_t which) {
     switch (which) {
     case 1:
@@ -34,6 +37,12 @@ std::shared_ptr<Sample> laneSample(int64_t which) {
         return longSevenMers(64, 16.f);
     case 3:
         return longSevenMers(48, 1.f);
+    case 4:
+        return underCoverLaneAtCap();
+    case 5:
+        return underCoverLaneLong();
+    case 6:
+        return longSevenMers(64, 1.f, 1000);
     default:
         return ladder();
     }
@@ -46,11 +55,15 @@ void BM_GLLaneViewFrame(benchmark::State& state) {
     setAssetDirectories({kAssets});
     ViewCollection views;
     auto view = addLaneView(views, laneSample(state.range(0)));
+    // The most any timed frame counted: under the threshold, every molecule was drawn.
+    double cover = 0.0;
     for (auto _ : state) {
         views.tick(0.1f);
         views.draw();
         glFinish();
+        cover = std::max(cover, coverInViewAreas(view->mMolecularSim));
     }
+    state.counters["cover"] = cover;
     size_t members = 0;
     for (const MolecularSim::Part& p : view->mMolecularSim.mParts)
         members += p.mMulti.size();
@@ -62,7 +75,7 @@ void BM_GLLaneViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GLLaneViewFrame)
     ->ArgNames({"sample", "scale"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
