@@ -91,7 +91,7 @@ bool crowdedAt(const Gel& gel, float scale = 1) {
     std::vector<BandPlan> plans;
     for (const Band& b : gel.mBands)
         plans.push_back(planBand(b, setup));
-    return CrowdedBands::areCrowded(gel.mBands, plans);
+    return CrowdedBands::areCrowded(gel.mBands, plans, scale);
 }
 
 std::shared_ptr<Gel> ladderGel(int lanes) {
