@@ -201,8 +201,9 @@ TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
 TEST_F(GelRenderCrowd, LanesPastTheWorkOrPileThresholdStayWithinAFewStepsOfTheExactImage) {
     // Below the band counts, past the cost of drawing every band alone (each smeared band's
     // passes cover its lane down to its smear's end, and each band costs draws of its own) or
-    // past the bands one row of a lane may hold. Alone at 8 bits, faint bands round to black pass by pass; drawn together on 16-bit
-    // targets they are within a few steps of the exact image (measured: 2, 1, 1, 1, 1 and 3 steps).
+    // past the bands one row of a lane may hold. Alone at 8 bits, faint bands round to black pass
+    // by pass; drawn together on 16-bit targets they are within a few steps of the exact image
+    // (measured: 2, 1, 1, 1, 1 and 3 steps).
     struct SmearCase {
         const char* name;
         std::shared_ptr<Gel> gel;
