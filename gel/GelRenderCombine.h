@@ -28,12 +28,12 @@ inline constexpr size_t kLaneBandsAlone = 2000;
 // scale 2 four times the pixels), as a smeared band's passes cover its lane down to its smear's
 // end, and kWorkPerBandAlone besides: every band alone is a place in the atlas and draws of its
 // own, and on the software driver 10,000 bands alone took about a second however little their
-// pixels were. The fullest gels the editors make count at most about 68 million at scale 1 and
+// pixels were. The fullest gels the editors make count at most about 67 million at scale 1 and
 // 134 million at scale 2, anywhere along their run.
 inline constexpr int64_t kWorkAlone = 105'000'000;
-// The time of drawing every band alone, fitted over the smeared lanes' runs and the full gels':
-// about 7.8 ms per million pixels times passes and 77 us per band, so a band counts as this
-// much pass work.
+// The time of drawing every band alone, fitted over the smeared lanes' runs and the full gels' at
+// scale 1: about 7.8 ms per million pixels times passes and 77 us per band, so a band counts as
+// this much pass work.
 inline constexpr int64_t kWorkPerBandAlone = 10'000;
 // ...or once more bands of one lane than this meet on one pixel row (their guards): bands that
 // meet cannot share the band targets' passes, so each costs a group of passes and the software

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace velmor;
 using velmor::test::GelRenderAccess;
@@ -161,7 +162,7 @@ TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirCostOrTheirPilesWhileNorma
     // run to one spot of their lane, and at the start of the run every band sits at its well.
     // Every band alone costs besides its pixels, so 10,000 of them cross wherever they lie.
     struct Case {
-        const char* name;
+        std::string name;
         std::shared_ptr<Gel> gel;
         float scale;
         float from, to; // the times checked, in steps of 1/20
@@ -171,8 +172,8 @@ TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirCostOrTheirPilesWhileNorma
     std::vector<Case> cases;
     for (float scale : {1.f, 2.f})
         for (float d : {0.f, 0.5f, 1.f, 1.5f, 2.f})
-            cases.push_back(
-                {"5 lanes of 2,000 bands, all along their run", smearedGel(5, 400, d), scale, 0, 1, true});
+            cases.push_back({"5 lanes of 2,000 bands degraded " + std::to_string(d) + ", all along their run",
+                             smearedGel(5, 400, d), scale, 0, 1, true});
     cases.push_back({"20 lanes of 500 bands degraded 1.5, all along their run", smearedGel(20, 100, 1.5f), 1,
                      0, 1, true});
     cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2, at the end", smearedGel(20, 100, 1.5f),
