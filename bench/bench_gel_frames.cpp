@@ -13,6 +13,7 @@
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
 #include "BenchLaneView.h"
 #include "BenchSamples.h"
+#include "gel/GelRender.h"
 #include "gel/GelView.h"
 #include "gel/PlainBandCache.h"
 #include "gel/PlainBandImage.h"
@@ -448,7 +449,8 @@ std::shared_ptr<Gel> realisticGel(int shape, float degrade) {
 }
 
 // A fresh gel view with the realistic renderer at the scale, showing gel after one frame.
-void showRealistic(const std::shared_ptr<Gel>& gel, float scale) {
+// combine off: every band alone (the crowding threshold out of reach).
+void showRealistic(const std::shared_ptr<Gel>& gel, float scale, bool combine) {
     FrameApp& a = app();
     if (a.mView)
         a.mViews.removeView(a.mView);
@@ -460,6 +462,7 @@ void showRealistic(const std::shared_ptr<Gel>& gel, float scale) {
     a.mViews.addView(a.mView);
     a.mView->setFrame(Rectf(208, 124, 598, 644));
     a.mView->enableGelRender(true);
+    a.mView->mGelRender->mCombineCrowdedBands = combine;
     frame();
 }
 
@@ -481,7 +484,9 @@ void BM_RealisticOpenFrame(benchmark::State& state) {
     const int shape = int(state.range(0));
     const float degrade = float(state.range(1)) / 10;
     const std::shared_ptr<Gel> gels[2] = {realisticGel(shape, degrade), realisticGel(shape, degrade)};
-    showRealistic(gels[0], float(state.range(2)));
+    for (const std::shared_ptr<Gel>& gel : gels)
+        gel->setTime(float(state.range(3)) / 10);
+    showRealistic(gels[0], float(state.range(2)), state.range(4) != 0);
     int k = 0;
     for (auto _ : state) {
         k = 1 - k;
@@ -495,12 +500,16 @@ void BM_RealisticOpenFrame(benchmark::State& state) {
 // A timeline step and its frame: the gel's time set (as the timeline slider does), the bands
 // recomputed and the image rendered.
 void BM_RealisticStepFrame(benchmark::State& state) {
-    showRealistic(realisticGel(int(state.range(0)), float(state.range(1)) / 10), float(state.range(2)));
+    const float time = float(state.range(3)) / 10;
+    const float beside = time < 0.03f ? time + 0.03f : time - 0.03f;
+    std::shared_ptr<Gel> gel = realisticGel(int(state.range(0)), float(state.range(1)) / 10);
+    gel->setTime(time);
+    showRealistic(gel, float(state.range(2)), state.range(4) != 0);
     FrameApp& a = app();
     bool early = false;
     for (auto _ : state) {
         early = !early;
-        a.mGel->setTime(early ? 0.97f : 1.f);
+        a.mGel->setTime(early ? beside : time);
         a.mView->gelDidChange();
         frame();
     }
@@ -512,7 +521,9 @@ void BM_RealisticStepFrame(benchmark::State& state) {
 // size solved from the pointer's height each time, the bands recomputed and the image rendered.
 void BM_RealisticBandDragMove(benchmark::State& state) {
     const int shape = int(state.range(0));
-    showRealistic(realisticGel(shape, float(state.range(1)) / 10), float(state.range(2)));
+    std::shared_ptr<Gel> gel = realisticGel(shape, float(state.range(1)) / 10);
+    gel->setTime(float(state.range(3)) / 10);
+    showRealistic(gel, float(state.range(2)), state.range(4) != 0);
     FrameApp& a = app();
     const std::vector<Sample::Fragment>& fragments = a.mGel->mSamples[0]->mFragments;
     int frag = 0;
@@ -552,15 +563,21 @@ void BM_RealisticBandDragMove(benchmark::State& state) {
     endRealistic(state);
 }
 
-// {shape, degradation in tenths, scale}: the ladder gel, the five-lane shape at every degradation
-// and the twenty-lane one degraded 1.5, at content scales 1 and 2.
+// {shape, degradation in tenths, scale, time in tenths, combine}: the ladder gel, the five-lane
+// shape at every degradation and the twenty-lane one degraded 1.5, at content scales 1 and 2 and
+// the end of their run; and the five-lane shape undegraded halfway and the twenty-lane one early,
+// where every band was drawn alone, with the threshold out of reach (combine 0) beside them.
 void realisticShapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shape", "degrade", "scale"});
+    b->ArgNames({"shape", "degrade", "scale", "time", "combine"});
     for (int scale : {1, 2}) {
-        b->Args({0, 0, scale});
+        b->Args({0, 0, scale, 10, 1});
         for (int degrade : {0, 5, 10, 15, 20})
-            b->Args({1, degrade, scale});
-        b->Args({2, 15, scale});
+            b->Args({1, degrade, scale, 10, 1});
+        b->Args({2, 15, scale, 10, 1});
+        for (int combine : {1, 0}) {
+            b->Args({1, 0, scale, 5, combine});
+            b->Args({2, 15, scale, 2, combine});
+        }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 }

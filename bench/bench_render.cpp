@@ -125,16 +125,22 @@ void renderBands(GelRender& render, const std::vector<Band>& bands) {
 }
 
 // Timeline steps with their renders: the gel's bands at another time, handed to the renderer and
-// rendered to completion (realistic, batched). Returns the renderer's schedule of the last.
-GelRender::Schedule timeSteps(benchmark::State& state, Gel& gel, float scale) {
+// rendered to completion (realistic, batched), back and forth between time and a step of 0.03
+// beside it. combine off: every band alone, as when the crowding threshold is out of reach.
+// Returns the renderer's schedule of the last.
+GelRender::Schedule timeSteps(benchmark::State& state, Gel& gel, float scale, float time = 1,
+                              bool combine = true) {
     ensureContext();
     GelRender render;
     FileWatch watch;
     setUpRender(render, watch, scale);
+    render.mCombineCrowdedBands = combine;
+    const float beside = time < 0.03f ? time + 0.03f : time - 0.03f;
+    gel.setTime(time);
     renderBands(render, gel.mBands);
     int step = 0;
     for (auto _ : state) {
-        gel.setTime(step++ % 2 ? 1.f : 0.97f);
+        gel.setTime(step++ % 2 ? time : beside);
         renderBands(render, gel.mBands);
     }
     state.counters["bands"] = double(gel.mBands.size());
@@ -145,13 +151,14 @@ GelRender::Schedule timeSteps(benchmark::State& state, Gel& gel, float scale) {
 }
 
 // The first frame after opening: a new renderer (targets, programs, atlas, warp textures) and its
-// first render of the gel.
-void timeOpens(benchmark::State& state, const Gel& gel, float scale) {
+// first render of the gel. combine: as for timeSteps.
+void timeOpens(benchmark::State& state, const Gel& gel, float scale, bool combine = true) {
     ensureContext();
     for (auto _ : state) {
         GelRender render;
         FileWatch watch;
         setUpRender(render, watch, scale);
+        render.mCombineCrowdedBands = combine;
         renderBands(render, gel.mBands);
     }
 }
@@ -180,8 +187,10 @@ void BM_RenderOpen(benchmark::State& state) {
 }
 
 // Smeared lanes below the band counts, beside the 20-lane ladder gel at the same content scale:
-// {shape, degradation in tenths, scale}; shape 0 the ladder gel, 1 five lanes of 2,000 bands
-// (400 fragments of five multimers each), 2 twenty lanes of 500 (100 such fragments).
+// {shape, degradation in tenths, scale, time in tenths, combine}; shape 0 the ladder gel, 1 five
+// lanes of 2,000 bands (400 fragments of five multimers each), 2 twenty lanes of 500 (100 such
+// fragments); combine 0: every band alone (the threshold out of reach), as before it was crossed
+// there.
 std::shared_ptr<Gel> smearedCase(benchmark::State& state) {
     const int shape = int(state.range(0));
     const float degrade = float(state.range(1)) / 10;
@@ -194,23 +203,32 @@ std::shared_ptr<Gel> smearedCase(benchmark::State& state) {
 
 void BM_SmearedStep(benchmark::State& state) {
     std::shared_ptr<Gel> gel = smearedCase(state);
-    const GelRender::Schedule s = timeSteps(state, *gel, float(state.range(2)));
+    const GelRender::Schedule s =
+        timeSteps(state, *gel, float(state.range(2)), float(state.range(3)) / 10, state.range(4) != 0);
     state.counters["combined"] = double(s.mCombined);
 }
 
 void BM_SmearedOpen(benchmark::State& state) {
-    timeOpens(state, *smearedCase(state), float(state.range(2)));
+    std::shared_ptr<Gel> gel = smearedCase(state);
+    gel->setTime(float(state.range(3)) / 10);
+    timeOpens(state, *gel, float(state.range(2)), state.range(4) != 0);
 }
 
 // The ladder gel, then the five-lane shape at every degradation and the twenty-lane one degraded
-// 1.5, each at content scales 1 and 2.
+// 1.5, each at content scales 1 and 2, at the end of their run; and the times between the piles
+// and the pixels where every band was drawn alone (the five-lane shape undegraded halfway, the
+// twenty-lane one early), with the threshold out of reach beside them.
 void smearedCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shape", "degrade", "scale"});
+    b->ArgNames({"shape", "degrade", "scale", "time", "combine"});
     for (int scale : {1, 2}) {
-        b->Args({0, 0, scale});
+        b->Args({0, 0, scale, 10, 1});
         for (int degrade : {0, 5, 10, 15, 20})
-            b->Args({1, degrade, scale});
-        b->Args({2, 15, scale});
+            b->Args({1, degrade, scale, 10, 1});
+        b->Args({2, 15, scale, 10, 1});
+        for (int combine : {1, 0}) {
+            b->Args({1, 0, scale, 5, combine});
+            b->Args({2, 15, scale, 2, combine});
+        }
     }
     b->Unit(benchmark::kMillisecond)
         ->UseRealTime()

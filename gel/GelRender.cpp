@@ -144,8 +144,9 @@ void GelRender::render() {
     for (const Band& band : mBands)
         plans.push_back(planBand(band, setup));
     mSchedule = {};
-    mSchedule.mBandWork = CrowdedBands::workAlone(mBands, plans);
-    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands && CrowdedBands::areCrowded(mBands, plans)) {
+    mSchedule.mBandWork = CrowdedBands::costAlone(mBands, plans);
+    if (mPipeline == Pipeline::Batched && mCombineCrowdedBands &&
+        CrowdedBands::areCrowded(mBands, plans, mScale)) {
         renderCombined(plans);
     } else if (mPipeline == Pipeline::Batched) {
         useTargets(false);

@@ -121,7 +121,8 @@ public:
         // Lanes of undamaged wells share drawn bands.
         bool mAcrossLanes = false;
         int64_t mWorkAlone = 0; // crowded lanes' pass work with one track to a drawn band
-        // The pass work of every band alone, as the crowding threshold counts it.
+        // The cost of every band alone (pass work and each band's own), as the crowding threshold
+        // counts it.
         int64_t mBandWork = 0;
         bool mFineTargets = false; // the targets had 16-bit channels
     };

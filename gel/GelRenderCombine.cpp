@@ -221,18 +221,32 @@ std::unordered_map<int, size_t> bandsPerLane(const std::vector<Band>& bands) {
 
 } // namespace
 
-int64_t CrowdedBands::workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+namespace {
+
+// The pass work of drawing each band of the lanes holding more than kLaneBands alone, and each
+// such band's own cost besides (perBand).
+int64_t aloneCost(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, int64_t perBand) {
     const std::unordered_map<int, size_t> perLane = bandsPerLane(bands);
     int64_t work = 0;
     for (size_t i = 0; i < bands.size() && i < plans.size(); ++i) {
         const BandPlan& p = plans[i];
-        if (perLane.at(bands[i].mLane) <= kLaneBands || !p.mRegion || p.isOffTarget())
+        if (perLane.at(bands[i].mLane) <= CrowdedBands::kLaneBands || !p.mRegion || p.isOffTarget())
             continue;
         const glm::ivec2 size = p.mRegion->mRegion.getSize();
         const int64_t passes = int64_t(p.mBlur.mPasses.size()) + p.numWarps() + 2;
-        work += int64_t(size.x) * int64_t(size.y) * passes;
+        work += int64_t(size.x) * int64_t(size.y) * passes + perBand;
     }
     return work;
+}
+
+} // namespace
+
+int64_t CrowdedBands::workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    return aloneCost(bands, plans, 0);
+}
+
+int64_t CrowdedBands::costAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+    return aloneCost(bands, plans, kWorkPerBandAlone);
 }
 
 int CrowdedBands::deepestPile(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
@@ -257,13 +271,15 @@ int CrowdedBands::deepestPile(const std::vector<Band>& bands, const std::vector<
     return deepest;
 }
 
-bool CrowdedBands::areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans) {
+bool CrowdedBands::areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans,
+                              float scale) {
     if (bands.size() > kGelBands)
         return true;
     for (const auto& [lane, count] : bandsPerLane(bands))
         if (count > kLaneBandsAlone)
             return true;
-    return workAlone(bands, plans) > kWorkAlone || deepestPile(bands, plans) > kDeepestAlone;
+    const double threshold = double(kWorkAlone) * std::max(double(scale), 1.0);
+    return double(costAlone(bands, plans)) > threshold || deepestPile(bands, plans) > kDeepestAlone;
 }
 
 CombinedBands combineBands(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float faint,

@@ -22,11 +22,19 @@ namespace CrowdedBands {
 // kLaneBandsAlone...
 inline constexpr size_t kGelBands = 10000;
 inline constexpr size_t kLaneBandsAlone = 2000;
-// ...or once drawing the bands of the lanes below each alone would cost more pass work than this
-// (pixels of each band's region times its passes; at content scale 2 four times the pixels): a
-// smeared band's passes cover its lane down to its smear's end. The fullest gels the editors make
-// need at most about 9e7, at content scale 2 and anywhere along their run.
-inline constexpr int64_t kWorkAlone = 150'000'000;
+// ...or once drawing the bands of the lanes below each alone would cost more than this, times
+// the content scale (the 20-lane ladder gel's own render costs about twice as much at scale 2).
+// What each band alone costs is its pass work (pixels of its region times its passes; at content
+// scale 2 four times the pixels), as a smeared band's passes cover its lane down to its smear's
+// end, and kWorkPerBandAlone besides: every band alone is a place in the atlas and draws of its
+// own, and on the software driver 10,000 bands alone took about a second however little their
+// pixels were. The fullest gels the editors make count at most about 67 million at scale 1 and
+// 134 million at scale 2, anywhere along their run.
+inline constexpr int64_t kWorkAlone = 105'000'000;
+// The time of drawing every band alone, fitted over the smeared lanes' runs and the full gels' at
+// scale 1: about 7.8 ms per million pixels times passes and 77 us per band, so a band counts as
+// this much pass work.
+inline constexpr int64_t kWorkPerBandAlone = 10'000;
 // ...or once more bands of one lane than this meet on one pixel row (their guards): bands that
 // meet cannot share the band targets' passes, so each costs a group of passes and the software
 // driver's waits of its own. Bands pile up so at the start of a run, or where a degradation of 2
@@ -55,8 +63,12 @@ int64_t workAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& p
 // bands without a region or off the target count nothing.
 int deepestPile(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
 
-// True when bands (with their plans, one per band) cross the threshold above.
-bool areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
+// What drawing each band of those lanes alone costs: workAlone, and kWorkPerBandAlone for each of
+// their bands that is drawn.
+int64_t costAlone(const std::vector<Band>& bands, const std::vector<BandPlan>& plans);
+
+// True when bands (with their plans, one per band, at the content scale) cross the threshold above.
+bool areCrowded(const std::vector<Band>& bands, const std::vector<BandPlan>& plans, float scale);
 
 } // namespace CrowdedBands
 

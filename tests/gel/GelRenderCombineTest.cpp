@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace velmor;
 using velmor::test::GelRenderAccess;
@@ -56,6 +57,15 @@ std::shared_ptr<Gel> ladderGel() {
         20, std::make_shared<Sample>(XmlTree::load(VELMOR_SOURCE_DIR "/assets/palette/1kbladder.xml")));
 }
 
+// kGelBands bands in lanes of kLaneBands, and `more` bands besides in the first lane.
+std::vector<Band> fullGel(size_t more) {
+    const int lanes = int(CrowdedBands::kGelBands / CrowdedBands::kLaneBands);
+    std::vector<Band> bands = bandsOf(lanes, lanes, crowdedSample(int(CrowdedBands::kLaneBands), 1));
+    for (size_t k = 0; k < more; ++k)
+        bands.push_back(bands.front());
+    return bands;
+}
+
 } // namespace
 
 TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
@@ -70,13 +80,15 @@ TEST(CrowdedBands, OnlyGelsPastTheThresholdAreCrowded) {
          bandsOf(7, 1, crowdedSample(int(CrowdedBands::kLaneBandsAlone), 1)), false},
         {"one band more in one lane", bandsOf(7, 1, crowdedSample(int(CrowdedBands::kLaneBandsAlone) + 1, 1)),
          true},
-        {"a gel as full as it may be", bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20, 1)),
-         false},
-        {"one band more over the gel",
-         bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20 + 1, 1)), true},
+        // Lanes of kLaneBands bands are never combined, whatever they cost.
+        {"a gel as full as it may be", fullGel(0), false},
+        {"one band more over the gel", fullGel(1), true},
+        // Each band alone costs a place in the atlas and draws of its own, however few its pixels.
+        {"20 lanes as full as the gel may be",
+         bandsOf(20, 20, crowdedSample(int(CrowdedBands::kGelBands) / 20, 1)), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CrowdedBands::areCrowded(c.bands, plansOf(c.bands)), c.crowded)
+        EXPECT_EQ(CrowdedBands::areCrowded(c.bands, plansOf(c.bands), 1), c.crowded)
             << c.name << ", " << c.bands.size() << " bands";
 }
 
@@ -109,6 +121,10 @@ TEST(CrowdedBands, EachBandAloneCostsItsRegionTimesItsPassesInLanesThatMayBeComb
         int64_t(p.mBlur.mPasses.size()) + 1 + 2; // blur passes, the smile, shapes and addition
     EXPECT_EQ(CrowdedBands::workAlone(bands, plans),
               int64_t(CrowdedBands::kLaneBands + 1) * size.x * size.y * passes);
+    // Each of them also costs a place in the atlas and draws of its own.
+    EXPECT_EQ(CrowdedBands::costAlone(bands, plans),
+              int64_t(CrowdedBands::kLaneBands + 1) *
+                  (size.x * size.y * passes + CrowdedBands::kWorkPerBandAlone));
 }
 
 TEST(CrowdedBands, ThePileCountsTheBandsOfOneLaneWhoseGuardsMeetOnOneRow) {
@@ -140,50 +156,49 @@ TEST(CrowdedBands, ThePileCountsTheBandsOfOneLaneWhoseGuardsMeetOnOneRow) {
     EXPECT_EQ(CrowdedBands::deepestPile(bands, plansOf(bands)), 5);
 }
 
-TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirPassWorkOrTheirPilesWhileNormalGelsStayWellBelow) {
+TEST(CrowdedBands, LanesBelowTheBandCountsCrossByTheirCostOrTheirPilesWhileNormalGelsStayWellBelow) {
     // None of these gels holds more bands than the counts allow. Smeared bands pass over their
     // lane down to their smear's end (at scale 2 over four times the pixels); bands degraded 2 all
     // run to one spot of their lane, and at the start of the run every band sits at its well.
+    // Every band alone costs besides its pixels, so 10,000 of them cross wherever they lie.
     struct Case {
-        const char* name;
+        std::string name;
         std::shared_ptr<Gel> gel;
         float scale;
-        float time;
+        float from, to; // the times checked, in steps of 1/20
         bool crowded;
     };
     using velmor::testing::smearedGel;
-    std::vector<Case> cases = {
-        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 1, true},
-        {"5 lanes of 2,000 bands degraded 1", smearedGel(5, 400, 1), 1, 1, true},
-        {"5 lanes of 2,000 bands degraded 0.5", smearedGel(5, 400, 0.5f), 1, 1, true},
-        {"5 lanes of 2,000 bands, undegraded", smearedGel(5, 400, 0), 1, 1, true},
-        {"5 lanes of 2,000 bands degraded 2, at one spot", smearedGel(5, 400, 2), 1, 1, true},
-        {"5 lanes of 2,000 bands at their wells", smearedGel(5, 400, 1.5f), 1, 0, true},
-        {"20 lanes of 500 bands degraded 1.5", smearedGel(20, 100, 1.5f), 1, 1, true},
-    };
-    for (float d : {0.f, 0.5f, 1.f, 1.5f, 2.f})
-        cases.push_back({"5 lanes of 2,000 bands at scale 2", smearedGel(5, 400, d), 2, 1, true});
-    cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2", smearedGel(20, 100, 1.5f), 2, 1, true});
+    std::vector<Case> cases;
+    for (float scale : {1.f, 2.f})
+        for (float d : {0.f, 0.5f, 1.f, 1.5f, 2.f})
+            cases.push_back({"5 lanes of 2,000 bands degraded " + std::to_string(d) + ", all along their run",
+                             smearedGel(5, 400, d), scale, 0, 1, true});
+    cases.push_back({"20 lanes of 500 bands degraded 1.5, all along their run", smearedGel(20, 100, 1.5f), 1,
+                     0, 1, true});
+    cases.push_back({"20 lanes of 500 bands degraded 1.5 at scale 2, at the end", smearedGel(20, 100, 1.5f),
+                     2, 1, 1, true});
     for (float scale : {1.f, 2.f}) {
-        cases.push_back({"the 20-lane ladder gel", ladderGel(), scale, 0, false});
+        cases.push_back({"the 20-lane ladder gel", ladderGel(), scale, 0, 1, false});
         cases.push_back({"the band benchmark's full gel",
-                         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), scale, 0, false});
-        cases.push_back({"the editors' full gel", velmor::testing::editorsFullGel(), scale, 0, false});
+                         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), scale, 0, 1, false});
+        cases.push_back({"the editors' full gel", velmor::testing::editorsFullGel(), scale, 0, 1, false});
     }
     for (const Case& c : cases) {
         ASSERT_LE(c.gel->mBands.size(), CrowdedBands::kGelBands) << c.name;
         ASSERT_LE(c.gel->mBands.size() / size_t(c.gel->mNumLanes), CrowdedBands::kLaneBandsAlone) << c.name;
-        // Normal gels all along their run, with room to spare.
-        for (int step = int(c.time * 20); step <= (c.crowded ? int(c.time * 20) : 20); ++step) {
+        for (int step = int(c.from * 20); step <= int(c.to * 20); ++step) {
             c.gel->setTime(float(step) / 20);
             const std::vector<BandPlan> plans = plansOf(*c.gel, c.scale);
-            const int64_t work = CrowdedBands::workAlone(c.gel->mBands, plans);
+            const int64_t cost = CrowdedBands::costAlone(c.gel->mBands, plans);
             const int pile = CrowdedBands::deepestPile(c.gel->mBands, plans);
-            EXPECT_EQ(CrowdedBands::areCrowded(c.gel->mBands, plans), c.crowded)
-                << c.name << " at scale " << c.scale << ", time " << c.gel->mTime << ": " << work << ", "
+            EXPECT_EQ(CrowdedBands::areCrowded(c.gel->mBands, plans, c.scale), c.crowded)
+                << c.name << " at scale " << c.scale << ", time " << c.gel->mTime << ": " << cost << ", "
                 << pile;
+            // Normal gels all along their run, with room to spare.
             if (!c.crowded) {
-                EXPECT_LT(work * 3 / 2, CrowdedBands::kWorkAlone) << c.name << " at scale " << c.scale;
+                EXPECT_LT(double(cost) * 3 / 2, double(CrowdedBands::kWorkAlone) * c.scale)
+                    << c.name << " at scale " << c.scale << ", time " << c.gel->mTime;
                 EXPECT_LT(pile * 4, CrowdedBands::kDeepestAlone) << c.name;
             }
         }
@@ -320,14 +335,22 @@ TEST(CrowdedBands, SmearedAndPiledLanesRenderCombinedOnFineTargetsWhileTheEditor
         const char* name;
         std::shared_ptr<Gel> gel;
         float scale;
+        float time;
         bool combined;
     };
+    using velmor::testing::smearedGel;
     const Case cases[] = {
-        {"5 lanes of 2,000 bands degraded 1.5", velmor::testing::smearedGel(5, 400, 1.5f), 1, true},
-        {"5 lanes of 2,000 bands degraded 2, at one spot", velmor::testing::smearedGel(5, 400, 2), 1, true},
-        {"the editors' full gel at scale 2", velmor::testing::editorsFullGel(), 2, false},
+        {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 1, true},
+        {"5 lanes of 2,000 bands degraded 2, at one spot", smearedGel(5, 400, 2), 1, 1, true},
+        // Halfway, neither its piles nor its pixels are many, but its 10,000 bands alone are.
+        {"5 lanes of 2,000 bands undegraded, halfway along their run", smearedGel(5, 400, 0), 1, 0.5f, true},
+        {"20 lanes of 500 bands degraded 1.5, early in their run", smearedGel(20, 100, 1.5f), 1, 0.2f, true},
+        {"the editors' full gel at scale 2", velmor::testing::editorsFullGel(), 2, 1, false},
+        {"the band benchmark's full gel halfway, at scale 2",
+         velmor::testing::gelOfLanes(20, crowdedSample(30, 7)), 2, 0.5f, false},
     };
     for (const Case& c : cases) {
+        c.gel->setTime(c.time);
         gl::RecordingBackend recorder;
         gl::ScopedBackend scope(recorder);
         GelRender render;

@@ -91,7 +91,12 @@ bool crowdedAt(const Gel& gel, float scale = 1) {
     std::vector<BandPlan> plans;
     for (const Band& b : gel.mBands)
         plans.push_back(planBand(b, setup));
-    return CrowdedBands::areCrowded(gel.mBands, plans);
+    return CrowdedBands::areCrowded(gel.mBands, plans, scale);
+}
+
+std::shared_ptr<Gel> atTime(std::shared_ptr<Gel> gel, float time) {
+    gel->setTime(time);
+    return gel;
 }
 
 std::shared_ptr<Gel> ladderGel(int lanes) {
@@ -194,10 +199,11 @@ TEST_F(GelRenderCrowd, NormalGelsKeepTheirEightBitImageAfterACrowdedOne) {
 }
 
 TEST_F(GelRenderCrowd, LanesPastTheWorkOrPileThresholdStayWithinAFewStepsOfTheExactImage) {
-    // Below the band counts, past the pass work of drawing every band alone (each smeared band's
-    // passes cover its lane down to its smear's end) or past the bands one row of a lane may
-    // hold. Alone at 8 bits, faint bands round to black pass by pass; drawn together on 16-bit
-    // targets they are within a few steps of the exact image (measured: 2, 1, 1 and 3 steps).
+    // Below the band counts, past the cost of drawing every band alone (each smeared band's
+    // passes cover its lane down to its smear's end, and each band costs draws of its own) or
+    // past the bands one row of a lane may hold. Alone at 8 bits, faint bands round to black pass
+    // by pass; drawn together on 16-bit targets they are within a few steps of the exact image
+    // (measured: 2, 1, 1, 1, 1 and 3 steps).
     struct SmearCase {
         const char* name;
         std::shared_ptr<Gel> gel;
@@ -209,6 +215,11 @@ TEST_F(GelRenderCrowd, LanesPastTheWorkOrPileThresholdStayWithinAFewStepsOfTheEx
     const SmearCase cases[] = {
         {"5 lanes of 2,000 bands degraded 1.5", smearedGel(5, 400, 1.5f), 1, 2, 0.0001},
         {"5 lanes of 2,000 bands undegraded, just past", smearedGel(5, 400, 0), 1, 1, 0},
+        // Past only for the cost of their bands alone, not their pixels or piles.
+        {"5 lanes of 2,000 bands undegraded, halfway along their run", atTime(smearedGel(5, 400, 0), 0.5f), 1,
+         1, 0},
+        {"20 lanes of 500 bands degraded 1.5, early in their run", atTime(smearedGel(20, 100, 1.5f), 0.2f), 1,
+         1, 0},
         {"3 lanes of 200 bands degraded 1.5, past only at scale 2", smearedGel(3, 40, 1.5f), 2, 1, 0},
         {"5 lanes of 1,001 bands of one size at one spot",
          velmor::testing::gelOfLanes(5, crowdedSample(int(CrowdedBands::kDeepestAlone) + 1, 1, 3000)), 1, 3,
