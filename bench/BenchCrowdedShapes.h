@@ -5,6 +5,8 @@
 #include "model/Gel.h"
 #include "model/testing/CrowdedSample.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 
 namespace velmor::bench {
@@ -32,6 +34,25 @@ inline std::shared_ptr<Gel> crowdedGel(const CrowdedShape& shape) {
     for (int lane = 0; lane < shape.mLanes; ++lane)
         gel->setSample(sample, lane);
     return gel;
+}
+
+// {shape, degradation in tenths, scale, time in tenths, combine} of the smeared lanes: the ladder
+// gel (0), the five-lane shape (1) at every degradation and the twenty-lane one (2) degraded 1.5,
+// at content scales 1 and 2 and the end of their run; and the five-lane shape undegraded halfway
+// and the twenty-lane one early, where every band used to be drawn alone, with the threshold out
+// of reach (combine 0) beside them.
+inline void smearedShapeArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"shape", "degrade", "scale", "time", "combine"});
+    for (int scale : {1, 2}) {
+        b->Args({0, 0, scale, 10, 1});
+        for (int degrade : {0, 5, 10, 15, 20})
+            b->Args({1, degrade, scale, 10, 1});
+        b->Args({2, 15, scale, 10, 1});
+        for (int combine : {1, 0}) {
+            b->Args({1, 0, scale, 5, combine});
+            b->Args({2, 15, scale, 2, combine});
+        }
+    }
 }
 
 } // namespace velmor::bench

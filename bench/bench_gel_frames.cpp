@@ -11,6 +11,7 @@
 // tick: the views' tick, the window cleared, the views drawn, the buffers swapped, timed to
 // completion (glFinish). Run under a display:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gel_frames
+#include "BenchCrowdedShapes.h"
 #include "BenchLaneView.h"
 #include "BenchSamples.h"
 #include "gel/GelRender.h"
@@ -563,22 +564,9 @@ void BM_RealisticBandDragMove(benchmark::State& state) {
     endRealistic(state);
 }
 
-// {shape, degradation in tenths, scale, time in tenths, combine}: the ladder gel, the five-lane
-// shape at every degradation and the twenty-lane one degraded 1.5, at content scales 1 and 2 and
-// the end of their run; and the five-lane shape undegraded halfway and the twenty-lane one early,
-// where every band was drawn alone, with the threshold out of reach (combine 0) beside them.
+// The smeared lanes' shapes (smearedShapeArgs).
 void realisticShapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shape", "degrade", "scale", "time", "combine"});
-    for (int scale : {1, 2}) {
-        b->Args({0, 0, scale, 10, 1});
-        for (int degrade : {0, 5, 10, 15, 20})
-            b->Args({1, degrade, scale, 10, 1});
-        b->Args({2, 15, scale, 10, 1});
-        for (int combine : {1, 0}) {
-            b->Args({1, 0, scale, 5, combine});
-            b->Args({2, 15, scale, 2, combine});
-        }
-    }
+    bench::smearedShapeArgs(b);
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 }
 

@@ -214,22 +214,9 @@ void BM_SmearedOpen(benchmark::State& state) {
     timeOpens(state, *gel, float(state.range(2)), state.range(4) != 0);
 }
 
-// The ladder gel, then the five-lane shape at every degradation and the twenty-lane one degraded
-// 1.5, each at content scales 1 and 2, at the end of their run; and the times between the piles
-// and the pixels where every band was drawn alone (the five-lane shape undegraded halfway, the
-// twenty-lane one early), with the threshold out of reach beside them.
+// The smeared lanes' shapes (smearedShapeArgs), each reported as the least of three.
 void smearedCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shape", "degrade", "scale", "time", "combine"});
-    for (int scale : {1, 2}) {
-        b->Args({0, 0, scale, 10, 1});
-        for (int degrade : {0, 5, 10, 15, 20})
-            b->Args({1, degrade, scale, 10, 1});
-        b->Args({2, 15, scale, 10, 1});
-        for (int combine : {1, 0}) {
-            b->Args({1, 0, scale, 5, combine});
-            b->Args({2, 15, scale, 2, combine});
-        }
-    }
+    bench::smearedShapeArgs(b);
     b->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3)

@@ -79,11 +79,9 @@ BENCHMARK(BM_GLLaneViewFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Loupes pinned at the worst spot (the gel view's renderer off), each ticked and drawn.
-void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
-    ensureContext();
-    setAssetDirectories({kAssets});
-    ViewCollection views;
+// The start-up gel of 7 lanes and its view where the program places it, in `views`, with the plain
+// band drawing.
+std::pair<std::shared_ptr<Gel>, std::shared_ptr<GelView>> plainGelView(ViewCollection& views) {
     auto gel = std::make_shared<Gel>();
     gel->setLayout(390, 520, 7, 20);
     auto gelView = std::make_shared<GelView>();
@@ -91,6 +89,15 @@ void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
     views.addView(gelView);
     gelView->setFrame(Rectf(208, 124, 598, 644));
     gelView->enableGelRender(false);
+    return {gel, gelView};
+}
+
+// Loupes pinned at the worst spot (the gel view's renderer off), each ticked and drawn.
+void BM_GLWorstSpotTenLoupesFrame(benchmark::State& state) {
+    ensureContext();
+    setAssetDirectories({kAssets});
+    ViewCollection views;
+    const auto [gel, gelView] = plainGelView(views);
     gelView->setSample(0, ladder());
     gelView->setSample(1, worstSpotSample());
     const glm::vec2 spot = gel->mBands.back().mRect.getCenter();
@@ -131,13 +138,7 @@ void BM_GLLoupeStep(benchmark::State& state) {
     harness.setContentScale(float(state.range(2)));
     setAssetDirectories({kAssets});
     ViewCollection views;
-    auto gel = std::make_shared<Gel>();
-    gel->setLayout(390, 520, 7, 20);
-    auto gelView = std::make_shared<GelView>();
-    gelView->setup(gel);
-    views.addView(gelView);
-    gelView->setFrame(Rectf(208, 124, 598, 644));
-    gelView->enableGelRender(false);
+    const auto [gel, gelView] = plainGelView(views);
     auto lad = ladder();
     gelView->setSample(0, lad);
     glm::vec2 spot = gel->mBands.front().mRect.getCenter();
