@@ -218,14 +218,6 @@ template <typename F> void forEachQuad(const std::vector<Band>& bands, F&& f) {
 
 } // namespace
 
-double plainBandArea(const std::vector<Band>& bands) {
-    double area = 0.0;
-    forEachQuad(bands, [&](const BandQuad& q) {
-        area += std::abs(double(q.mRect.getWidth()) * double(q.mRect.getHeight()));
-    });
-    return area;
-}
-
 double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint) {
     double area = 0.0, quads = 0.0;
     forEachQuad(bands, [&](const BandQuad& q) {

@@ -8,13 +8,10 @@
 
 namespace velmor {
 
-// The sum of the areas, in gel points, of every band's plain quads (plainBandQuads).
-double plainBandArea(const std::vector<Band>& bands);
-
-// What blending every band's plain quads costs the driver, counted in pixels: those they cover at
-// `pixelsPerPoint` (the content scale), and for each quad its setup, which costs the software
-// driver about as much as blending kQuadSetupPixels of them (measured with the window's 4
-// samples: a tall quad's setup is dearer, a short one's cheaper).
+// What blending every band's plain quads (plainBandQuads) costs the driver, counted in pixels:
+// those they cover at `pixelsPerPoint` (the content scale), and for each quad its setup, which
+// costs the software driver about as much as blending kQuadSetupPixels of them (measured with the
+// window's 4 samples: a tall quad's setup is dearer, a short one's cheaper).
 inline constexpr double kQuadSetupPixels = 1300.0;
 double plainBandPixels(const std::vector<Band>& bands, float pixelsPerPoint);
 

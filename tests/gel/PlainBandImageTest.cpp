@@ -111,10 +111,13 @@ TEST(PlainBandImage, ThePixelLimitCountsPixelsAtTheContentScaleAgainstTheWindows
     // Pixels: the area times the scale squared, and each quad's setup.
     const auto gel = degradedGel(20, 70);
     size_t quads = 0;
+    double area = 0.0; // in gel points
     for (const Band& b : gel->mBands)
-        quads += plainBandQuads(b).size();
-    EXPECT_DOUBLE_EQ(plainBandPixels(gel->mBands, 2.f),
-                     4.0 * plainBandArea(gel->mBands) + double(quads) * kQuadSetupPixels);
+        for (const BandQuad& q : plainBandQuads(b)) {
+            ++quads;
+            area += std::abs(double(q.mRect.getWidth()) * double(q.mRect.getHeight()));
+        }
+    EXPECT_DOUBLE_EQ(plainBandPixels(gel->mBands, 2.f), 4.0 * area + double(quads) * kQuadSetupPixels);
     // {bands of 2e7 square points, scale, past}: few bands of a large area are past too, by their
     // area alone at the same count at both scales (the window has four times the pixels).
     Band wide;
